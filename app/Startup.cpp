@@ -1,0 +1,156 @@
+#include "Startup.h"
+
+#include "Dialogs.h"
+#include "FileRegistry.h"
+#include "Form_ORV3.h"
+#include "Machine.h"
+#include "AnsiText.h"
+#include "SingleInstance.h"
+#include "Users.h"
+#include "tarn_REG.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+const QString kMutexName = QStringLiteral("Kestrune_ORV3");
+
+platform::SingleInstance& singleInstance()
+{
+    static platform::SingleInstance guard(kMutexName);
+    return guard;
+}
+
+} // namespace
+
+QStringList ProgramArguments(const QStringList& arguments)
+{
+    QStringList out;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--machine")) {
+            ++i;
+            continue;
+        }
+        if (arguments.at(i).startsWith(QLatin1String("--machine=")))
+            continue;
+        out.append(arguments.at(i));
+    }
+    return out;
+}
+
+bool IsExportArgument(const QStringList& arguments)
+{
+    const QStringList args = ProgramArguments(arguments);
+    return !args.isEmpty() && args.first().toUpper() == QLatin1String("-SAVE");
+}
+
+OsFacts ClassifySystem(int platformId, int major, int minor, const QString& productName)
+{
+    OsFacts facts;
+    facts.IsNt = platformId == 2;
+    facts.MajorVersion = major;
+    facts.MinorVersion = minor;
+    facts.IsWin2000Family = facts.IsNt && major == 5 && minor != 1;
+    if (facts.IsNt && productName.contains(QLatin1String("Windows XP")))
+        facts.IsWin2000Family = false;
+    return facts;
+}
+
+LinkpaceStartup::LinkpaceStartup(StartupOptions options) : m_options(std::move(options))
+{
+    if (!m_options.users) {
+        m_ownUsers = std::make_unique<platform::SystemUsers>();
+        m_options.users = m_ownUsers.get();
+    }
+    m_context.dialogs = m_options.dialogs ? m_options.dialogs : &platform::dialogs();
+}
+
+LinkpaceStartup::~LinkpaceStartup() = default;
+
+bool LinkpaceStartup::TakeSingleInstance()
+{
+    return singleInstance().acquire();
+}
+
+void LinkpaceStartup::showFatal(const QString& text)
+{
+    m_context.dialogs->messageBox(nullptr, text, m_context.AppTitle, platform::MsgIcon::Error);
+}
+
+bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* error)
+{
+    QString appDir = m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
+    while (appDir.size() > 1 && appDir.endsWith(QLatin1Char('/')))
+        appDir.chop(1);
+    m_context.AppDir = appDir;
+
+    m_machine = std::make_unique<platform::Machine>();
+    const QString folder = platform::Machine::chooseFolder(arguments);
+    if (!m_machine->open(folder, platform::Machine::findTemplate(appDir), error))
+        return false;
+    platform::setAnsiCodePage(m_machine->ansiCodePage());
+    m_machine->setUserName(m_options.users->currentUserName());
+
+    m_registry = std::make_unique<platform::FileRegistry>(m_machine->registryFolder(), m_options.users->currentUserSid());
+    if (!m_registry->load(error))
+        return false;
+    m_context.machine = m_machine.get();
+    m_context.registry = m_registry.get();
+
+    m_context.SystemDir = m_machine->nativePath(m_machine->systemDirectory());
+    const platform::VersionInfo& version = m_machine->version();
+    const QString productName =
+        version.platformId == 2 ? tarn_REG::ReadRegString(*m_registry, platform::RegRoot::LocalMachine,
+                                                          QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
+                                                          QStringLiteral("ProductName"))
+                                : QString();
+    m_context.osFacts = ClassifySystem(version.platformId, version.majorVersion, version.minorVersion, productName);
+    return true;
+}
+
+StartResult LinkpaceStartup::run(const QStringList& arguments)
+{
+    QString error;
+    if (!DetectEnvironment(arguments, &error)) {
+        showFatal(error);
+        return {StartOutcome::MachineUnusable, 1};
+    }
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(m_context.AppTitle);
+    m_context.RegBaseKey = kRegBaseKey;
+    m_context.SkinDir = m_context.AppDir + QStringLiteral("/skin");
+
+    if (!m_context.osFacts.IsNt) {
+        showFatal(QStringLiteral("This software requires at least Windows 2000 (or higher)!"));
+        return {StartOutcome::NotNt, 0};
+    }
+    if (m_context.osFacts.MajorVersion < 6 && !m_options.users->isUserAdmin()) {
+        showFatal(QStringLiteral("This software requires full administrator-rights! Please start this software as "
+                                 "Administrator."));
+        return {StartOutcome::NotAdmin, 0};
+    }
+    m_context.LaunchingUserSid.clear();
+    if (m_context.osFacts.MajorVersion >= 6)
+        m_context.LaunchingUserSid = m_options.users->launchingUserSid();
+
+    // The users whose settings the program touches get their registry key and profile the way
+    // a first logon would give them.
+    QString profileError;
+    m_registry->ensureUserHive(m_options.users->currentUserSid(), &profileError);
+    m_registry->ensureUserHive(m_context.LaunchingUserSid, &profileError);
+    m_machine->ensureUserProfile(&profileError);
+
+    if (IsExportArgument(arguments)) {
+        // The translation export joins here with the language system.
+        return {StartOutcome::Exported, 0};
+    }
+
+    Form_ORV3 window(m_context);
+    window.show();
+    if (m_options.onMainWindow)
+        m_options.onMainWindow(&window);
+    if (m_options.runEventLoop)
+        QApplication::exec();
+    return {StartOutcome::Ran, 0};
+}

@@ -1,0 +1,73 @@
+// The program's entry: single copy, machine and environment, refusals, the launching user,
+// the language, then the main window or the translation export.
+#pragma once
+
+#include "AppContext.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+class Users;
+class Dialogs;
+class Machine;
+class FileRegistry;
+} // namespace platform
+
+struct VersionFacts;
+
+struct StartupOptions
+{
+    platform::Users* users = nullptr;     // the system's users when null
+    platform::Dialogs* dialogs = nullptr; // the Qt dialogs when null
+    QString appDir;                       // the executable's folder when empty
+    bool runEventLoop = true;
+    // Called with the main window once it is shown (tests look at it here).
+    std::function<void(QWidget*)> onMainWindow;
+};
+
+// How a start ended; the exit code is 0 except for a machine folder that cannot be used.
+enum class StartOutcome { AlreadyRunning, MachineUnusable, NotNt, NotAdmin, Exported, Ran };
+
+struct StartResult
+{
+    StartOutcome outcome = StartOutcome::Ran;
+    int exitCode = 0;
+};
+
+// The first argument, upper-cased, is "-SAVE"; the machine-folder option is not an argument
+// of the program's own and is skipped.
+bool IsExportArgument(const QStringList& arguments);
+QStringList ProgramArguments(const QStringList& arguments);
+
+// OsFacts from the version facts and the product name in the registry.
+OsFacts ClassifySystem(int platformId, int major, int minor, const QString& productName);
+
+class LinkpaceStartup
+{
+public:
+    explicit LinkpaceStartup(StartupOptions options = {});
+    ~LinkpaceStartup();
+
+    // Runs the start-up in order; the application object must exist.
+    StartResult run(const QStringList& arguments);
+
+    // The single-instance guard, taken before the application object is created.
+    static bool TakeSingleInstance();
+
+    AppContext& context() { return m_context; }
+
+private:
+    bool DetectEnvironment(const QStringList& arguments, QString* error);
+    void showFatal(const QString& text);
+
+    StartupOptions m_options;
+    AppContext m_context;
+    std::unique_ptr<platform::Machine> m_machine;
+    std::unique_ptr<platform::FileRegistry> m_registry;
+    std::unique_ptr<platform::Users> m_ownUsers;
+};

@@ -1,0 +1,64 @@
+// The registry as the program sees it: keys under a few predefined roots, typed values.
+// The program reaches it only through this interface, so a native Windows registry can
+// stand beside the emulated one.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
+
+// Numbers as Windows defines them; they also appear in registry-editor files as hex(N).
+enum class RegType : quint32 {
+    None = 0,
+    Sz = 1,
+    ExpandSz = 2,
+    Binary = 3,
+    Dword = 4,
+    MultiSz = 7,
+};
+
+struct RegValue
+{
+    RegType type = RegType::None;
+    QByteArray data; // raw bytes as the system stores them (strings: UTF-16LE with terminator)
+
+    static RegValue fromString(const QString& text, RegType type = RegType::Sz);
+    static RegValue fromMultiString(const QStringList& items);
+    static RegValue fromDword(quint32 number);
+    static RegValue fromBinary(const QByteArray& bytes, RegType type = RegType::Binary);
+    bool operator==(const RegValue&) const = default;
+};
+
+enum class RegStatus {
+    Ok,
+    NotFound,
+    AccessDenied, // the hive or key refuses writes
+};
+
+QString regRootName(RegRoot root); // "HKEY_LOCAL_MACHINE", ...
+
+class Registry
+{
+public:
+    virtual ~Registry() = default;
+
+    virtual bool keyExists(RegRoot root, const QString& key) = 0;
+    virtual std::optional<RegValue> queryValue(RegRoot root, const QString& key, const QString& name) = 0;
+    // Enumeration: std::nullopt when the key does not exist.
+    virtual std::optional<QStringList> valueNames(RegRoot root, const QString& key) = 0;
+    virtual std::optional<QStringList> subKeys(RegRoot root, const QString& key) = 0;
+
+    virtual RegStatus createKey(RegRoot root, const QString& key) = 0; // with missing parents
+    virtual RegStatus setValue(RegRoot root, const QString& key, const QString& name,
+                               const RegValue& value) = 0; // the key must exist
+    virtual RegStatus deleteValue(RegRoot root, const QString& key, const QString& name) = 0;
+    virtual RegStatus deleteKey(RegRoot root, const QString& key) = 0; // with all sub-keys
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#include "TextHelpers.h"
+
+#include "AnsiText.h"
+
+QString ReplaceAllText(const QString& text, const QString& pattern, const QString& replacement)
+{
+    if (pattern.isEmpty() || text.isEmpty())
+        return text;
+    const QString upperText = platform::localeUpper(text);
+    const QString upperPattern = platform::localeUpper(pattern);
+    // Upper-casing may change a text's length (ß becomes SS); positions then no longer line up,
+    // and the character-wise case-insensitive search serves instead.
+    const bool aligned = upperText.size() == text.size() && upperPattern.size() == pattern.size();
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype at = aligned ? upperText.indexOf(upperPattern, pos) : text.indexOf(pattern, pos, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        out += QStringView(text).mid(pos, at - pos);
+        out += replacement;
+        pos = at + pattern.size();
+    }
+    out += QStringView(text).mid(pos);
+    return out;
+}

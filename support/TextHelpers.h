@@ -1,0 +1,8 @@
+// Text helpers for message placeholders and line-break codes.
+#pragma once
+
+#include <QString>
+
+// Replaces every occurrence of pattern, ignoring letter case by the locale's rules, from left
+// to right without searching a replacement again. An empty pattern changes nothing.
+QString ReplaceAllText(const QString& text, const QString& pattern, const QString& replacement);
