@@ -1,0 +1,142 @@
+// The message table: every text the program shows outside its window designs, one variable
+// per identifier, holding its German default until a translation has been loaded.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace msg {
+
+extern QString MESSAGE_TRANSLATOR_NAME;
+extern QString MESSAGE_TRANSLATOR_EMAIL;
+extern QString MESSAGE_BETAVERSION;
+extern QString MESSAGE_NEEDAPPRESTART;
+extern QString MESSAGE_YES;
+extern QString MESSAGE_NO;
+extern QString MESSAGE_ACTIVE;
+extern QString MESSAGE_DEACTIVE;
+extern QString MESSAGE_OK;
+extern QString MESSAGE_HELP;
+extern QString MESSAGE_FOLDER;
+extern QString MESSAGE_NOMEDIA;
+extern QString MESSAGE_VERSION;
+extern QString MESSAGE_ABOUTTHISSOFTWARE;
+extern QString MESSAGE_ABORTED;
+extern QString MESSAGE_NOTENOUGH_FREEDISKSPACE;
+extern QString MESSAGE_MODULE_XPONLY;
+extern QString MESSAGE_MODULE_NOTYOUROS;
+extern QString MESSAGE_MODULE_NOTYOUROS_UPDATE;
+extern QString MESSAGE_HEADER_TAB1;
+extern QString MESSAGE_HEADER_TAB2;
+extern QString MESSAGE_HEADER_TAB3;
+extern QString MESSAGE_HEADER_TAB4;
+extern QString MESSAGE_HEADER_TAB5;
+extern QString MESSAGE_HEADER_TAB6;
+extern QString MESSAGE_ALL_ADAPTERS;
+extern QString MESSAGE_AUTO_TYP_ANALOG;
+extern QString MESSAGE_AUTO_TYP_ISDN;
+extern QString MESSAGE_AUTO_TYP_WLAN;
+extern QString MESSAGE_AUTO_TYP_DSL768;
+extern QString MESSAGE_AUTO_TYP_DSL1000;
+extern QString MESSAGE_AUTO_TYP_DSL2000;
+extern QString MESSAGE_AUTO_TYP_DSL4000;
+extern QString MESSAGE_AUTO_TYP_DSL6000;
+extern QString MESSAGE_AUTO_TYP_DSL12000;
+extern QString MESSAGE_AUTO_TYP_DSL16000;
+extern QString MESSAGE_AUTO_TYP_LAN;
+extern QString MESSAGE_ASK_SURETOAPPLY;
+extern QString MESSAGE_NEED_REBOOT;
+extern QString MESSAGE_ASK_SUREAUTO;
+extern QString MESSAGE_AUTO_NOTHINGDONE;
+extern QString MESSAGE_AUTO_DONE;
+extern QString MESSAGE_UEBERSICHT_QOS_TEXT;
+extern QString MESSAGE_UEBERSICHT_ADMIN_TEXT;
+extern QString MESSAGE_UEBERSICHT_ALEXA_TEXT;
+extern QString MESSAGE_AUTOMTU_CLICKME;
+extern QString MESSAGE_ASK_SURETORESET;
+extern QString MESSAGE_NEED_BROWSERRESTART;
+extern QString MESSAGE_HV_EXBAR1;
+extern QString MESSAGE_HV_EXBAR2;
+extern QString MESSAGE_HV_EXBAR3;
+extern QString MESSAGE_HV_EXBAR4;
+extern QString MESSAGE_HV_EXBAR5;
+extern QString MESSAGE_HV_ADVTABSET1;
+extern QString MESSAGE_HV_ADVTABSET2;
+extern QString MESSAGE_HV_ADVTABSET3;
+extern QString MESSAGE_HV_PANEL1;
+extern QString MESSAGE_HV_PANEL2;
+extern QString MESSAGE_HV_PANEL3;
+extern QString MESSAGEHTML_HV_DESC_COMMENT;
+extern QString MESSAGEHTML_HV_DESC_DEFAULTFILTER;
+extern QString MESSAGEHTML_HV_DESC_FITLER;
+extern QString MESSAGEHTML_HV_DESC_REDIRECT;
+extern QString MESSAGE_HV_REALLY_OVERWRITE;
+extern QString MESSAGE_HV_OVERWRITEN;
+extern QString MESSAGEHTML_HV_ANALYSE_OK;
+extern QString MESSAGEHTML_HV_ANALYSE_WARN;
+extern QString MESSAGEHTML_HV_ANALYSE_REDIRECTS;
+extern QString MESSAGEHTML_HV_ANALYSE_DETAILS;
+extern QString MESSAGE_HV_REALLY_DELETE;
+extern QString MESSAGE_HV_CANT_DELETE;
+extern QString MESSAGE_HV_HOSTSFILE_INUSE;
+extern QString MESSAGE_IC_EXBAR1;
+extern QString MESSAGE_IC_EXBAR2;
+extern QString MESSAGE_IC_EXBAR999;
+extern QString MESSAGE_IC_EXBAR3;
+extern QString MESSAGE_IC_EXBAR4;
+extern QString MESSAGE_IC_EXBAR5;
+extern QString MESSAGE_IC_EXBAR6;
+extern QString MESSAGE_IC_EXBAR7;
+extern QString MESSAGE_IC_EXBAR8;
+extern QString MESSAGE_IC_EXBAR9;
+extern QString MESSAGE_IC_EXBAR10;
+extern QString MESSAGE_IC_ADVTABSET1;
+extern QString MESSAGE_IC_ADVTABSET2;
+extern QString MESSAGE_IC_ADVTABSET3;
+extern QString MESSAGE_IC_ADVTABSET4;
+extern QString MESSAGE_IC_ADVTABSET5;
+extern QString MESSAGE_IC_ADVTABSET6;
+extern QString MESSAGE_IC_ADVTABSET7;
+extern QString MESSAGE_IC_ADVTABSET8;
+extern QString MESSAGE_IC_ADVTABSET9;
+extern QString MESSAGE_IC_ADVTABSET10;
+extern QString MESSAGE_IC_STATUS_CACHE;
+extern QString MESSAGE_IC_STATUS_COOKIES;
+extern QString MESSAGE_IC_STATUS_HISTORY;
+extern QString MESSAGE_IC_ABORTED;
+extern QString MESSAGE_IC_FOUNDXXX;
+extern QString MESSAGE_IC_PANEL_NOSEARCH;
+extern QString MESSAGE_IC_PANEL_SEARCHED;
+extern QString MESSAGE_IC_PANEL_DELETED;
+extern QString MESSAGE_IC_NOTHINGFOUND;
+extern QString MESSAGE_IC_NOTHINTODELETE;
+extern QString MESSAGE_IC_DELETEDALL;
+extern QString MESSAGE_IC_DELETEDNOTALL;
+extern QString MESSAGE_IC_SURESAFECOOKIE;
+extern QString MESSAGE_MESSUNG_PINGING;
+extern QString MESSAGE_MESSUNG_PINGREPLY;
+extern QString MESSAGE_MESSUNG_PINGFAILED;
+extern QString MESSAGE_MESSUNG_PINGTIMEOUT;
+extern QString MESSAGE_MESSUNG_PINGERRORCODE;
+extern QString MESSAGE_MESSUNG_PINGRESOLVING;
+extern QString MESSAGE_MESSUNG_PINGRESOLVEFAILED;
+extern QString MESSAGE_MESSUNG_PING40FAILED;
+extern QString MESSAGE_MESSUNG_PINGALLDONE;
+extern QString MESSAGE_MESSUNG_PINGABORTED;
+extern QString MESSAGE_MESSUNG_PINGDONE1;
+extern QString MESSAGE_MESSUNG_PINGDONE2;
+extern QString MESSAGE_ASK_SURETORESETAUTO;
+
+struct MessageEntry
+{
+    const char* id;
+    QString* text;
+    const char* germanDefault;
+};
+
+// All messages in the order in which a translation is read.
+const QList<MessageEntry>& MessageTable();
+// Puts every message back to its German default.
+void ResetMessagesToDefaults();
+
+} // namespace msg
