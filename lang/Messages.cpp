@@ -7,123 +7,175 @@ namespace {
 
 const char k_MESSAGE_TRANSLATOR_NAME[] = "Dear translator - please insert your name here";
 const char k_MESSAGE_TRANSLATOR_EMAIL[] = "Dear translator - please Insert your email-adress here";
-const char k_MESSAGE_BETAVERSION[] = "";
-const char k_MESSAGE_NEEDAPPRESTART[] = "";
-const char k_MESSAGE_YES[] = "";
-const char k_MESSAGE_NO[] = "";
-const char k_MESSAGE_ACTIVE[] = "";
-const char k_MESSAGE_DEACTIVE[] = "";
-const char k_MESSAGE_OK[] = "";
-const char k_MESSAGE_HELP[] = "";
-const char k_MESSAGE_FOLDER[] = "";
-const char k_MESSAGE_NOMEDIA[] = "";
-const char k_MESSAGE_VERSION[] = "";
-const char k_MESSAGE_ABOUTTHISSOFTWARE[] = "";
-const char k_MESSAGE_ABORTED[] = "";
-const char k_MESSAGE_NOTENOUGH_FREEDISKSPACE[] = "";
-const char k_MESSAGE_MODULE_XPONLY[] = "";
-const char k_MESSAGE_MODULE_NOTYOUROS[] = "";
-const char k_MESSAGE_MODULE_NOTYOUROS_UPDATE[] = "";
-const char k_MESSAGE_HEADER_TAB1[] = "";
-const char k_MESSAGE_HEADER_TAB2[] = "";
-const char k_MESSAGE_HEADER_TAB3[] = "";
-const char k_MESSAGE_HEADER_TAB4[] = "";
-const char k_MESSAGE_HEADER_TAB5[] = "";
-const char k_MESSAGE_HEADER_TAB6[] = "";
-const char k_MESSAGE_ALL_ADAPTERS[] = "";
-const char k_MESSAGE_AUTO_TYP_ANALOG[] = "";
-const char k_MESSAGE_AUTO_TYP_ISDN[] = "";
-const char k_MESSAGE_AUTO_TYP_WLAN[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL768[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL1000[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL2000[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL4000[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL6000[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL12000[] = "";
-const char k_MESSAGE_AUTO_TYP_DSL16000[] = "";
-const char k_MESSAGE_AUTO_TYP_LAN[] = "";
-const char k_MESSAGE_ASK_SURETOAPPLY[] = "";
-const char k_MESSAGE_NEED_REBOOT[] = "";
-const char k_MESSAGE_ASK_SUREAUTO[] = "";
-const char k_MESSAGE_AUTO_NOTHINGDONE[] = "";
-const char k_MESSAGE_AUTO_DONE[] = "";
-const char k_MESSAGE_UEBERSICHT_QOS_TEXT[] = "";
-const char k_MESSAGE_UEBERSICHT_ADMIN_TEXT[] = "";
-const char k_MESSAGE_UEBERSICHT_ALEXA_TEXT[] = "";
-const char k_MESSAGE_AUTOMTU_CLICKME[] = "";
-const char k_MESSAGE_ASK_SURETORESET[] = "";
-const char k_MESSAGE_NEED_BROWSERRESTART[] = "";
-const char k_MESSAGE_HV_EXBAR1[] = "";
-const char k_MESSAGE_HV_EXBAR2[] = "";
-const char k_MESSAGE_HV_EXBAR3[] = "";
-const char k_MESSAGE_HV_EXBAR4[] = "";
-const char k_MESSAGE_HV_EXBAR5[] = "";
-const char k_MESSAGE_HV_ADVTABSET1[] = "";
-const char k_MESSAGE_HV_ADVTABSET2[] = "";
-const char k_MESSAGE_HV_ADVTABSET3[] = "";
-const char k_MESSAGE_HV_PANEL1[] = "";
-const char k_MESSAGE_HV_PANEL2[] = "";
-const char k_MESSAGE_HV_PANEL3[] = "";
-const char k_MESSAGEHTML_HV_DESC_COMMENT[] = "";
-const char k_MESSAGEHTML_HV_DESC_DEFAULTFILTER[] = "";
-const char k_MESSAGEHTML_HV_DESC_FITLER[] = "";
-const char k_MESSAGEHTML_HV_DESC_REDIRECT[] = "";
-const char k_MESSAGE_HV_REALLY_OVERWRITE[] = "";
-const char k_MESSAGE_HV_OVERWRITEN[] = "";
-const char k_MESSAGEHTML_HV_ANALYSE_OK[] = "";
-const char k_MESSAGEHTML_HV_ANALYSE_WARN[] = "";
-const char k_MESSAGEHTML_HV_ANALYSE_REDIRECTS[] = "";
-const char k_MESSAGEHTML_HV_ANALYSE_DETAILS[] = "";
-const char k_MESSAGE_HV_REALLY_DELETE[] = "";
-const char k_MESSAGE_HV_CANT_DELETE[] = "";
-const char k_MESSAGE_HV_HOSTSFILE_INUSE[] = "";
-const char k_MESSAGE_IC_EXBAR1[] = "";
-const char k_MESSAGE_IC_EXBAR2[] = "";
-const char k_MESSAGE_IC_EXBAR999[] = "";
-const char k_MESSAGE_IC_EXBAR3[] = "";
-const char k_MESSAGE_IC_EXBAR4[] = "";
-const char k_MESSAGE_IC_EXBAR5[] = "";
-const char k_MESSAGE_IC_EXBAR6[] = "";
-const char k_MESSAGE_IC_EXBAR7[] = "";
-const char k_MESSAGE_IC_EXBAR8[] = "";
-const char k_MESSAGE_IC_EXBAR9[] = "";
-const char k_MESSAGE_IC_EXBAR10[] = "";
-const char k_MESSAGE_IC_ADVTABSET1[] = "";
-const char k_MESSAGE_IC_ADVTABSET2[] = "";
-const char k_MESSAGE_IC_ADVTABSET3[] = "";
-const char k_MESSAGE_IC_ADVTABSET4[] = "";
-const char k_MESSAGE_IC_ADVTABSET5[] = "";
-const char k_MESSAGE_IC_ADVTABSET6[] = "";
-const char k_MESSAGE_IC_ADVTABSET7[] = "";
-const char k_MESSAGE_IC_ADVTABSET8[] = "";
-const char k_MESSAGE_IC_ADVTABSET9[] = "";
-const char k_MESSAGE_IC_ADVTABSET10[] = "";
-const char k_MESSAGE_IC_STATUS_CACHE[] = "";
-const char k_MESSAGE_IC_STATUS_COOKIES[] = "";
-const char k_MESSAGE_IC_STATUS_HISTORY[] = "";
-const char k_MESSAGE_IC_ABORTED[] = "";
-const char k_MESSAGE_IC_FOUNDXXX[] = "";
-const char k_MESSAGE_IC_PANEL_NOSEARCH[] = "";
-const char k_MESSAGE_IC_PANEL_SEARCHED[] = "";
-const char k_MESSAGE_IC_PANEL_DELETED[] = "";
-const char k_MESSAGE_IC_NOTHINGFOUND[] = "";
-const char k_MESSAGE_IC_NOTHINTODELETE[] = "";
-const char k_MESSAGE_IC_DELETEDALL[] = "";
-const char k_MESSAGE_IC_DELETEDNOTALL[] = "";
-const char k_MESSAGE_IC_SURESAFECOOKIE[] = "";
-const char k_MESSAGE_MESSUNG_PINGING[] = "";
-const char k_MESSAGE_MESSUNG_PINGREPLY[] = "";
-const char k_MESSAGE_MESSUNG_PINGFAILED[] = "";
-const char k_MESSAGE_MESSUNG_PINGTIMEOUT[] = "";
-const char k_MESSAGE_MESSUNG_PINGERRORCODE[] = "";
-const char k_MESSAGE_MESSUNG_PINGRESOLVING[] = "";
-const char k_MESSAGE_MESSUNG_PINGRESOLVEFAILED[] = "";
-const char k_MESSAGE_MESSUNG_PING40FAILED[] = "";
-const char k_MESSAGE_MESSUNG_PINGALLDONE[] = "";
-const char k_MESSAGE_MESSUNG_PINGABORTED[] = "";
-const char k_MESSAGE_MESSUNG_PINGDONE1[] = "";
-const char k_MESSAGE_MESSUNG_PINGDONE2[] = "";
-const char k_MESSAGE_ASK_SURETORESETAUTO[] = "";
+const char k_MESSAGE_BETAVERSION[] = "Dies ist eine Vorabversion (Beta). Bitte melden Sie gefundene Fehler.";
+const char k_MESSAGE_NEEDAPPRESTART[] = "Die Änderung wird erst nach einem Neustart der Software wirksam.";
+const char k_MESSAGE_YES[] = "Ja";
+const char k_MESSAGE_NO[] = "Nein";
+const char k_MESSAGE_ACTIVE[] = "Aktiviert";
+const char k_MESSAGE_DEACTIVE[] = "Deaktiviert";
+const char k_MESSAGE_OK[] = "Ok";
+const char k_MESSAGE_HELP[] = "Hilfe";
+const char k_MESSAGE_FOLDER[] = "Ordner";
+const char k_MESSAGE_NOMEDIA[] = "Kein Datenträger eingelegt.";
+const char k_MESSAGE_VERSION[] = "Version";
+const char k_MESSAGE_ABOUTTHISSOFTWARE[] = "Über diese Software";
+const char k_MESSAGE_ABORTED[] = "Der Vorgang wurde abgebrochen.";
+const char k_MESSAGE_NOTENOUGH_FREEDISKSPACE[] = "Es ist nicht genügend freier Speicherplatz vorhanden.";
+const char k_MESSAGE_MODULE_XPONLY[] = "Dieses Modul steht nur unter Windows XP zur Verfügung.";
+const char k_MESSAGE_MODULE_NOTYOUROS[] = "Dieses Modul steht für Ihr Betriebssystem nicht zur Verfügung.";
+const char k_MESSAGE_MODULE_NOTYOUROS_UPDATE[] =
+    "Dieses Modul steht für Ihr Betriebssystem nicht zur Verfügung. Bitte prüfen Sie, ob eine neuere Version "
+    "erhältlich ist.";
+const char k_MESSAGE_HEADER_TAB1[] = "Übersicht";
+const char k_MESSAGE_HEADER_TAB2[] = "Automatisch einstellen";
+const char k_MESSAGE_HEADER_TAB3[] = "Systemparameter anpassen";
+const char k_MESSAGE_HEADER_TAB4[] = "Microsoft Internet Explorer anpassen";
+const char k_MESSAGE_HEADER_TAB5[] = "Mozilla Firefox anpassen";
+const char k_MESSAGE_HEADER_TAB6[] = "Zusätzliche Werkzeuge";
+const char k_MESSAGE_ALL_ADAPTERS[] = "Alle Adapter";
+const char k_MESSAGE_AUTO_TYP_ANALOG[] = "Analoges Modem";
+const char k_MESSAGE_AUTO_TYP_ISDN[] = "ISDN";
+const char k_MESSAGE_AUTO_TYP_WLAN[] = "WLAN";
+const char k_MESSAGE_AUTO_TYP_DSL768[] = "DSL (max 768 kbit/sek)";
+const char k_MESSAGE_AUTO_TYP_DSL1000[] = "DSL (max 1000 kbit/sek)";
+const char k_MESSAGE_AUTO_TYP_DSL2000[] = "DSL (max 2000 kbit/sek)";
+const char k_MESSAGE_AUTO_TYP_DSL4000[] = "DSL (max 4000 kbit/sek)";
+const char k_MESSAGE_AUTO_TYP_DSL6000[] = "DSL (max 6000 kbit/sek)";
+const char k_MESSAGE_AUTO_TYP_DSL12000[] = "DSL (max 12000 kbit/sek)";
+const char k_MESSAGE_AUTO_TYP_DSL16000[] = "DSL (16000 kbit/sek oder mehr)";
+const char k_MESSAGE_AUTO_TYP_LAN[] = "Andere (über LAN angebunden)";
+const char k_MESSAGE_ASK_SURETOAPPLY[] =
+    "Sind Sie sicher, dass diese Einstellungen übernommen werden sollen?";
+const char k_MESSAGE_NEED_REBOOT[] =
+    "Die geänderten Systemeinstellungen werden erst nach einem Windows-Neustart wirksam.";
+const char k_MESSAGE_ASK_SUREAUTO[] =
+    "Sind Sie sicher, dass die Internetverbindung mit den gewählten Einstellungen optimiert werden "
+    "soll?\r\nEs ist wichtig, dass die Art der Internetanbindung und der Adapter korrekt gewählt wurden!";
+const char k_MESSAGE_AUTO_NOTHINGDONE[] = "Es wurden keine Änderungen vorgenommen da die aktuellen "
+                                          "Einstellungen bereits diesen Angaben ensprechen.";
+const char k_MESSAGE_AUTO_DONE[] = "%1 Einstellungen wurden verändert.";
+const char k_MESSAGE_UEBERSICHT_QOS_TEXT[] =
+    "Diese Funktion wird dazu verwendet, um Bandbreite für wichtige Pakete reservieren zu können. Dieses "
+    "Feature kann jedoch die Verbindung unter Umständen verlangsamen.";
+const char k_MESSAGE_UEBERSICHT_ADMIN_TEXT[] =
+    "Windows gibt alle Laufwerke automatisch als versteckte administrative Freigaben (C$, D$ ...) im "
+    "Netzwerk frei. Wer diese Freigaben nicht benötigt, sollte sie abschalten, um Angriffe über das Netzwerk "
+    "zu erschweren.";
+const char k_MESSAGE_UEBERSICHT_ALEXA_TEXT[] =
+    "Das Alexa-Plug-In des Internet Explorers übermittelt die Adressen der besuchten Internetseiten an einen "
+    "fremden Server. Zum Schutz Ihrer Privatsphäre sollte es deaktiviert sein.";
+const char k_MESSAGE_AUTOMTU_CLICKME[] = "Klicken Sie auf \"MTU messen\", um die Messung zu starten.";
+const char k_MESSAGE_ASK_SURETORESET[] =
+    "Sind Sie sicher, dass diese Einstellungen auf die Standard-Werte gesetzt und übernommen werden sollen?";
+const char k_MESSAGE_NEED_BROWSERRESTART[] = "Die Einstellungen wurde gesetzt. Sie müssen evtl. den Browser "
+                                             "neu starten damit die geänderten Einstellungen wirksam werden.";
+const char k_MESSAGE_HV_EXBAR1[] = "Allgemein";
+const char k_MESSAGE_HV_EXBAR2[] = "Einführung";
+const char k_MESSAGE_HV_EXBAR3[] = "Hostsfile prüfen";
+const char k_MESSAGE_HV_EXBAR4[] = "Hostsfile anzeigen";
+const char k_MESSAGE_HV_EXBAR5[] = "Hostsfile überschreiben";
+const char k_MESSAGE_HV_ADVTABSET1[] = "Einführung";
+const char k_MESSAGE_HV_ADVTABSET2[] = "Hosts-Datei";
+const char k_MESSAGE_HV_ADVTABSET3[] = "Analyse";
+const char k_MESSAGE_HV_PANEL1[] = "Filter:";
+const char k_MESSAGE_HV_PANEL2[] = "Umleitungen:";
+const char k_MESSAGE_HV_PANEL3[] = "Kommentare/Leerzeilen:";
+const char k_MESSAGEHTML_HV_DESC_COMMENT[] = "Dieser Eintrag ist ein harmloser Kommentar und bewirkt nichts.";
+const char k_MESSAGEHTML_HV_DESC_DEFAULTFILTER[] =
+    "Dieser Eintrag gehört zu einem Standardfilter der von Windows benötigt wird.";
+const char k_MESSAGEHTML_HV_DESC_FITLER[] =
+    "Dieser Eintrag filtert die Internetadresse (bzw. Server) \"%1\".<br>Dieser Server kann daher von Ihrem "
+    "System <b>nicht</b> erreicht werden.";
+const char k_MESSAGEHTML_HV_DESC_REDIRECT[] =
+    "Dieser Eintrag leitet die Adresse \"%1\" auf die IP \"%2\". Es wird daher evtl. eine gefälschte Seite "
+    "aufgerufen!<br><b>Dieser Eintrag ist verdächtig!</b>";
+const char k_MESSAGE_HV_REALLY_OVERWRITE[] =
+    "Sind Sie ganz sicher dass Sie die aktuelle Hosts-Datei durch die Windows-Orginaldatei ersetzen "
+    "möchten?\r\nAlle Änderungen, Filter und Umleitungen in der Hosts-Datei gehen dadurch verloren!";
+const char k_MESSAGE_HV_OVERWRITEN[] = "Die Hosts-Datei wurde durch eine Kopie der Windows-Orginaldatei "
+                                       "ersetzt.\r\nSie sollten jetzt Windows neu starten.";
+const char k_MESSAGEHTML_HV_ANALYSE_OK[] =
+    "Ihr aktuelles Windows Hostsfile enthält nur Kommentare oder die Standardeinträge, welche<br>jede "
+    "Hostsdatei enthalten muss. Dieses Hostsfile ist harmlos und ungefährlich.";
+const char k_MESSAGEHTML_HV_ANALYSE_WARN[] =
+    "Ihr aktuelles Windows Hostsfile enthält Filtereinträge welche entweder manuell oder durch<br>einen "
+    "Werbeblocker oder Filtersoftware wie Kindersicherungen installiert wurden.<br>Dadurch werden bestimmte "
+    "Internetadressen für Ihr System nicht erreichbar sein.<br>Einträge welche Internetadressen auf "
+    "gefälschte Seiten umleiten können, existieren<br>jedoch nicht auf Ihrem System.";
+const char k_MESSAGEHTML_HV_ANALYSE_REDIRECTS[] =
+    "Ihr aktuelles Windows Hostsfile enthält Umleitungen welche bestimmte Internetadressen<br>auf eine "
+    "andere IP umleiten. Dadurch könnten z.B. gefälschte Internetseiten angezeigt<br>werden um Sie zu "
+    "täuschen! Sie sollten diese Einträge kontrollieren oder die Hostsdatei<br>durch eine Kopie der "
+    "unverfälschten Orginaldatei ersetzen (siehe Optionen unten).";
+const char k_MESSAGEHTML_HV_ANALYSE_DETAILS[] =
+    "<b>Details:</b><br>%1 Adressen werden umgeleitet auf eine andere IP (Hinweis auf mögliche "
+    "Täuschung)<br>%2 Adressen werden blockiert. Dies kann z.B. durch Werbeblocker eingetragen worden sein.";
+const char k_MESSAGE_HV_REALLY_DELETE[] =
+    "Sind Sie ganz sicher dass Sie den ausgewählten Eintrag aus der Hostsdatei entfernen möchten?\r\nDies "
+    "kann nicht rückgängig gemacht werden!";
+const char k_MESSAGE_HV_CANT_DELETE[] =
+    "Dieser Standard-Eintrag ist für Windows wichtig und kann daher nicht gelöscht werden!";
+const char k_MESSAGE_HV_HOSTSFILE_INUSE[] =
+    "Die benötigte Datei \"hosts\" ist derzeit durch einer anderen Anwendung exklusiv gesperrt!";
+const char k_MESSAGE_IC_EXBAR1[] = "Allgemein";
+const char k_MESSAGE_IC_EXBAR2[] = "Einführung";
+const char k_MESSAGE_IC_EXBAR999[] = "Hilfe";
+const char k_MESSAGE_IC_EXBAR3[] = "Internet Cleaner";
+const char k_MESSAGE_IC_EXBAR4[] = "Einstellungen";
+const char k_MESSAGE_IC_EXBAR5[] = "Suchen und löschen";
+const char k_MESSAGE_IC_EXBAR6[] = "Ergebnis";
+const char k_MESSAGE_IC_EXBAR7[] = "Details";
+const char k_MESSAGE_IC_EXBAR8[] = "Browser-Cache";
+const char k_MESSAGE_IC_EXBAR9[] = "Cookies";
+const char k_MESSAGE_IC_EXBAR10[] = "Verlauf";
+const char k_MESSAGE_IC_ADVTABSET1[] = "Einführung";
+const char k_MESSAGE_IC_ADVTABSET2[] = "Browser";
+const char k_MESSAGE_IC_ADVTABSET3[] = "Objekte";
+const char k_MESSAGE_IC_ADVTABSET4[] = "Cookie-Ausnahmen";
+const char k_MESSAGE_IC_ADVTABSET5[] = "Suche";
+const char k_MESSAGE_IC_ADVTABSET6[] = "Ergebnis";
+const char k_MESSAGE_IC_ADVTABSET7[] = "Lösche";
+const char k_MESSAGE_IC_ADVTABSET8[] = "Browser-Cache";
+const char k_MESSAGE_IC_ADVTABSET9[] = "Cookies";
+const char k_MESSAGE_IC_ADVTABSET10[] = "Verlauf";
+const char k_MESSAGE_IC_STATUS_CACHE[] = "Browser-Cache";
+const char k_MESSAGE_IC_STATUS_COOKIES[] = "Cookies";
+const char k_MESSAGE_IC_STATUS_HISTORY[] = "Verlauf";
+const char k_MESSAGE_IC_ABORTED[] = "Sie haben den Vorgang abgebrochen.";
+const char k_MESSAGE_IC_FOUNDXXX[] =
+    "Es wurden insgesamt %1 Elemente gefunden, die zusammen %2 MB belegen.<br>Davon sind %3 Elemente zum "
+    "Löschen markiert, diese belegen insgesamt %4 MB.";
+const char k_MESSAGE_IC_PANEL_NOSEARCH[] = "Es wurde noch keine Suche durchgeführt...";
+const char k_MESSAGE_IC_PANEL_SEARCHED[] = "Suche beendet. Es wurden %1 Objekte gefunden.";
+const char k_MESSAGE_IC_PANEL_DELETED[] = "Es wurden %1 Objekte gelöscht.";
+const char k_MESSAGE_IC_NOTHINGFOUND[] = "Es wurden keine Internet-Spuren gefunden.";
+const char k_MESSAGE_IC_NOTHINTODELETE[] =
+    "Es sind keinerlei Objekte markiert die gelöscht werden könnten.\r\nSie müssen mindestens 1 Objekte "
+    "unter \"Details\" zum Löschen markieren.";
+const char k_MESSAGE_IC_DELETEDALL[] = "Es wurden alle markierten Internet-Spuren erfolgreich gelöscht.";
+const char k_MESSAGE_IC_DELETEDNOTALL[] =
+    "Es wurden %1 der %2 markierten Internet-Spuren gelöscht.\r\nJedoch konnten %3 Internet-Spuren nicht "
+    "gelöscht werden!\r\nBitte schliessen Sie alle evtl. geöffneten Anwendungen und versuchen Sie es "
+    "erneut.\r\nSie können unter \"Details\" die nicht gelöschten Objekte einsehen.";
+const char k_MESSAGE_IC_SURESAFECOOKIE[] = "IE-Cookies von dieser Seite als sicher einstufen?\r\nDies zeigt "
+                                           "nur Wirkung für Cookies im \"Internet Explorer\".";
+const char k_MESSAGE_MESSUNG_PINGING[] = "Ping senden mit %1 Bytes...";
+const char k_MESSAGE_MESSUNG_PINGREPLY[] = "Latenz: %1 ms ; Antwort: %2 Bytes";
+const char k_MESSAGE_MESSUNG_PINGFAILED[] = "Fehlschlag -> Paket fragmentiert";
+const char k_MESSAGE_MESSUNG_PINGTIMEOUT[] = "Fehlschlag -> TimeOut ; wiederhole";
+const char k_MESSAGE_MESSUNG_PINGERRORCODE[] = "Fehlschlag -> Fehlercode: %1";
+const char k_MESSAGE_MESSUNG_PINGRESOLVING[] = "IP ermitteln";
+const char k_MESSAGE_MESSUNG_PINGRESOLVEFAILED[] =
+    "FEHLER: IP-Ermittlung fehlgeschlagen! Server reagiert nicht oder ist nicht verfügbar.";
+const char k_MESSAGE_MESSUNG_PING40FAILED[] =
+    "FEHLER: Ping mit 40 Bytes (Minimum) fehlgeschlagen. TTL-Wert ist vielleicht zu niedrig oder "
+    "Online-Verbindung nicht vorhanden.";
+const char k_MESSAGE_MESSUNG_PINGALLDONE[] = "Test abgeschlossen.";
+const char k_MESSAGE_MESSUNG_PINGABORTED[] = "Test abgebrochen.";
+const char k_MESSAGE_MESSUNG_PINGDONE1[] = "Grösste nicht fragmentierte Paketgrösse = %1";
+const char k_MESSAGE_MESSUNG_PINGDONE2[] = "Optimaler MTU-Wert = %1";
+const char k_MESSAGE_ASK_SURETORESETAUTO[] =
+    "Sind Sie sicher, dass alle Einstellungen auf die Standard-Werte gesetzt und übernommen werden sollen?";
 
 } // namespace
 
@@ -265,10 +317,12 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_VERSION", &MESSAGE_VERSION, k_MESSAGE_VERSION},
         {"MESSAGE_ABOUTTHISSOFTWARE", &MESSAGE_ABOUTTHISSOFTWARE, k_MESSAGE_ABOUTTHISSOFTWARE},
         {"MESSAGE_ABORTED", &MESSAGE_ABORTED, k_MESSAGE_ABORTED},
-        {"MESSAGE_NOTENOUGH_FREEDISKSPACE", &MESSAGE_NOTENOUGH_FREEDISKSPACE, k_MESSAGE_NOTENOUGH_FREEDISKSPACE},
+        {"MESSAGE_NOTENOUGH_FREEDISKSPACE", &MESSAGE_NOTENOUGH_FREEDISKSPACE,
+         k_MESSAGE_NOTENOUGH_FREEDISKSPACE},
         {"MESSAGE_MODULE_XPONLY", &MESSAGE_MODULE_XPONLY, k_MESSAGE_MODULE_XPONLY},
         {"MESSAGE_MODULE_NOTYOUROS", &MESSAGE_MODULE_NOTYOUROS, k_MESSAGE_MODULE_NOTYOUROS},
-        {"MESSAGE_MODULE_NOTYOUROS_UPDATE", &MESSAGE_MODULE_NOTYOUROS_UPDATE, k_MESSAGE_MODULE_NOTYOUROS_UPDATE},
+        {"MESSAGE_MODULE_NOTYOUROS_UPDATE", &MESSAGE_MODULE_NOTYOUROS_UPDATE,
+         k_MESSAGE_MODULE_NOTYOUROS_UPDATE},
         {"MESSAGE_HEADER_TAB1", &MESSAGE_HEADER_TAB1, k_MESSAGE_HEADER_TAB1},
         {"MESSAGE_HEADER_TAB2", &MESSAGE_HEADER_TAB2, k_MESSAGE_HEADER_TAB2},
         {"MESSAGE_HEADER_TAB3", &MESSAGE_HEADER_TAB3, k_MESSAGE_HEADER_TAB3},
@@ -310,14 +364,16 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_HV_PANEL2", &MESSAGE_HV_PANEL2, k_MESSAGE_HV_PANEL2},
         {"MESSAGE_HV_PANEL3", &MESSAGE_HV_PANEL3, k_MESSAGE_HV_PANEL3},
         {"MESSAGEHTML_HV_DESC_COMMENT", &MESSAGEHTML_HV_DESC_COMMENT, k_MESSAGEHTML_HV_DESC_COMMENT},
-        {"MESSAGEHTML_HV_DESC_DEFAULTFILTER", &MESSAGEHTML_HV_DESC_DEFAULTFILTER, k_MESSAGEHTML_HV_DESC_DEFAULTFILTER},
+        {"MESSAGEHTML_HV_DESC_DEFAULTFILTER", &MESSAGEHTML_HV_DESC_DEFAULTFILTER,
+         k_MESSAGEHTML_HV_DESC_DEFAULTFILTER},
         {"MESSAGEHTML_HV_DESC_FITLER", &MESSAGEHTML_HV_DESC_FITLER, k_MESSAGEHTML_HV_DESC_FITLER},
         {"MESSAGEHTML_HV_DESC_REDIRECT", &MESSAGEHTML_HV_DESC_REDIRECT, k_MESSAGEHTML_HV_DESC_REDIRECT},
         {"MESSAGE_HV_REALLY_OVERWRITE", &MESSAGE_HV_REALLY_OVERWRITE, k_MESSAGE_HV_REALLY_OVERWRITE},
         {"MESSAGE_HV_OVERWRITEN", &MESSAGE_HV_OVERWRITEN, k_MESSAGE_HV_OVERWRITEN},
         {"MESSAGEHTML_HV_ANALYSE_OK", &MESSAGEHTML_HV_ANALYSE_OK, k_MESSAGEHTML_HV_ANALYSE_OK},
         {"MESSAGEHTML_HV_ANALYSE_WARN", &MESSAGEHTML_HV_ANALYSE_WARN, k_MESSAGEHTML_HV_ANALYSE_WARN},
-        {"MESSAGEHTML_HV_ANALYSE_REDIRECTS", &MESSAGEHTML_HV_ANALYSE_REDIRECTS, k_MESSAGEHTML_HV_ANALYSE_REDIRECTS},
+        {"MESSAGEHTML_HV_ANALYSE_REDIRECTS", &MESSAGEHTML_HV_ANALYSE_REDIRECTS,
+         k_MESSAGEHTML_HV_ANALYSE_REDIRECTS},
         {"MESSAGEHTML_HV_ANALYSE_DETAILS", &MESSAGEHTML_HV_ANALYSE_DETAILS, k_MESSAGEHTML_HV_ANALYSE_DETAILS},
         {"MESSAGE_HV_REALLY_DELETE", &MESSAGE_HV_REALLY_DELETE, k_MESSAGE_HV_REALLY_DELETE},
         {"MESSAGE_HV_CANT_DELETE", &MESSAGE_HV_CANT_DELETE, k_MESSAGE_HV_CANT_DELETE},
@@ -362,7 +418,8 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_MESSUNG_PINGTIMEOUT", &MESSAGE_MESSUNG_PINGTIMEOUT, k_MESSAGE_MESSUNG_PINGTIMEOUT},
         {"MESSAGE_MESSUNG_PINGERRORCODE", &MESSAGE_MESSUNG_PINGERRORCODE, k_MESSAGE_MESSUNG_PINGERRORCODE},
         {"MESSAGE_MESSUNG_PINGRESOLVING", &MESSAGE_MESSUNG_PINGRESOLVING, k_MESSAGE_MESSUNG_PINGRESOLVING},
-        {"MESSAGE_MESSUNG_PINGRESOLVEFAILED", &MESSAGE_MESSUNG_PINGRESOLVEFAILED, k_MESSAGE_MESSUNG_PINGRESOLVEFAILED},
+        {"MESSAGE_MESSUNG_PINGRESOLVEFAILED", &MESSAGE_MESSUNG_PINGRESOLVEFAILED,
+         k_MESSAGE_MESSUNG_PINGRESOLVEFAILED},
         {"MESSAGE_MESSUNG_PING40FAILED", &MESSAGE_MESSUNG_PING40FAILED, k_MESSAGE_MESSUNG_PING40FAILED},
         {"MESSAGE_MESSUNG_PINGALLDONE", &MESSAGE_MESSUNG_PINGALLDONE, k_MESSAGE_MESSUNG_PINGALLDONE},
         {"MESSAGE_MESSUNG_PINGABORTED", &MESSAGE_MESSUNG_PINGABORTED, k_MESSAGE_MESSUNG_PINGABORTED},
