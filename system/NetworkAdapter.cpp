@@ -1,0 +1,69 @@
+#include "NetworkAdapter.h"
+
+#include "Messages.h"
+#include "tarn_REG.h"
+
+#include <QComboBox>
+
+namespace {
+const QString kConnectionRoot =
+    QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}");
+} // namespace
+
+AdapterList ReadAdapterList(platform::Registry& reg)
+{
+    using platform::RegRoot;
+    AdapterList adapters;
+    QStringList keys;
+    if (tarn_REG::RegKeyExists(reg, RegRoot::LocalMachine, kInterfacesKey))
+        tarn_REG::ListRegSubKeys(reg, RegRoot::LocalMachine, kInterfacesKey, keys);
+    for (const QString& key : keys) {
+        const QString connection = kConnectionRoot + QLatin1Char('\\') + key + QStringLiteral("\\Connection");
+        if (!tarn_REG::RegKeyExists(reg, RegRoot::LocalMachine, connection))
+            continue;
+        const QString name =
+            tarn_REG::ReadRegString(reg, RegRoot::LocalMachine, connection, QStringLiteral("Name")).trimmed();
+        if (!name.isEmpty())
+            adapters.append({key, name});
+    }
+    return adapters;
+}
+
+int PreselectedAdapterEntry(const AdapterList& adapters)
+{
+    int entry = 0;
+    for (int i = 0; i < adapters.size(); ++i)
+        if (adapters.at(i).DisplayName.toUpper().contains(QLatin1String("WLAN")))
+            entry = i + 1;
+    if (entry == 0)
+        for (int i = 0; i < adapters.size(); ++i)
+            if (adapters.at(i).DisplayName.toUpper().contains(QLatin1String("LAN-")))
+                entry = i + 1;
+    return entry;
+}
+
+void BuildAdapterList(platform::Registry& reg, AdapterList& adapters, QComboBox* systemBox,
+                      QComboBox* autoBox)
+{
+    adapters.clear();
+    if (systemBox)
+        systemBox->clear();
+    QStringList keys;
+    if (tarn_REG::RegKeyExists(reg, platform::RegRoot::LocalMachine, kInterfacesKey))
+        tarn_REG::ListRegSubKeys(reg, platform::RegRoot::LocalMachine, kInterfacesKey, keys);
+    if (keys.isEmpty())
+        return;
+    adapters = ReadAdapterList(reg);
+
+    QStringList entries{msg::MESSAGE_ALL_ADAPTERS};
+    for (const NetworkAdapter& adapter : adapters)
+        entries.append(adapter.DisplayName);
+    const int selected = PreselectedAdapterEntry(adapters);
+    for (QComboBox* box : {systemBox, autoBox}) {
+        if (!box)
+            continue;
+        box->clear();
+        box->addItems(entries);
+        box->setCurrentIndex(selected);
+    }
+}
