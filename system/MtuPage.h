@@ -1,8 +1,12 @@
-// The sub-page that measures the largest unfragmented packet to a chosen server.
+// The sub-page "MTU automatisch messen": finds the largest packet that reaches a chosen
+// server unfragmented. The result is only shown; the user copies it to the MTU field.
 #pragma once
+
+#include "MtuMeasurement.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -19,7 +23,30 @@ public:
     explicit MtuPage(AppContext& context, QWidget* parent = nullptr);
     ~MtuPage() override;
 
+    // Replaces the log with the hint to click "MTU messen"; the main window calls it once
+    // its texts are translated.
+    void ShowStartHint();
+
+    // True while a measurement runs; the window must not close then.
+    bool IsMeasuring() const { return m_measuring; }
+
+    // Lets tests probe through fakes instead of the network.
+    void SetProbeServices(std::function<std::unique_ptr<platform::IcmpEcho>()> openIcmp,
+                          std::function<bool(const QByteArray&, platform::Ipv4Address&)> resolve);
+
+signals:
+    void measuringChanged(bool measuring);
+
 private:
+    void MeasureMtu();
+    void Button_AutoMTU_StopClick();
+    void SetMeasuring(bool measuring);
+
     AppContext& m_context;
     std::unique_ptr<Ui::MtuPage> ui;
+    std::unique_ptr<MtuLog> m_log;
+    std::function<std::unique_ptr<platform::IcmpEcho>()> m_openIcmp = platform::openIcmpEcho;
+    std::function<bool(const QByteArray&, platform::Ipv4Address&)> m_resolve = ResolveHostIPv4;
+    bool m_stopFlag = false;
+    bool m_measuring = false;
 };
