@@ -1,0 +1,116 @@
+#include "Translation.h"
+
+#include "Dialogs.h"
+#include "LanguageFile.h"
+#include "Messages.h"
+#include "TLang.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+bool MessagesLoaded = false;
+bool TranslationExportMode = false;
+
+namespace {
+
+const QString kMessagesOwner = QStringLiteral("MESSAGES");
+
+// The engine of the TranslateWindow in progress; LoadMessages reads from it.
+TLang* g_engine = nullptr;
+
+struct EngineInUse
+{
+    explicit EngineInUse(TLang* engine) { g_engine = engine; }
+    ~EngineInUse() { g_engine = nullptr; }
+};
+
+QString translationPath(const QString& folder, const QString& baseName)
+{
+    return langfile::PathNoCase(folder, baseName + QStringLiteral(".qlang3"));
+}
+
+QString indexPath(const QString& folder)
+{
+    return langfile::PathNoCase(folder, QStringLiteral("index.txt"));
+}
+
+} // namespace
+
+QString TranslationDir(const QString& appDir)
+{
+    return langfile::PathNoCase(appDir, QStringLiteral("translation"));
+}
+
+void LoadMessages()
+{
+    if (MessagesLoaded || !g_engine)
+        return;
+    MessagesLoaded = true;
+    const QList<msg::MessageEntry>& table = msg::MessageTable();
+    // The translator's name and address are no texts of the program: never counted as missing.
+    const qint32 missing = g_engine->MissingCount;
+    *table.at(0).text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(0).id));
+    *table.at(1).text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(1).id));
+    g_engine->MissingCount = missing;
+    for (qsizetype i = 2; i < table.size(); ++i)
+        *table.at(i).text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(i).id));
+}
+
+int TranslateWindow(const QString& folder, const QString& baseName, QWidget* window,
+                    platform::Dialogs* dialogs)
+{
+    if (!window || TranslationExportMode)
+        return 0;
+    const QString translation = translationPath(folder, baseName);
+    const QString index = indexPath(folder);
+    if (baseName.isEmpty() || !QFileInfo(translation).isFile() || !QFileInfo(index).isFile())
+        return 0;
+
+    TLang engine;
+    EngineInUse inUse(&engine);
+    engine.LoadFiles(translation, index);
+    engine.TranslateComponent(window->objectName(), window);
+    LoadMessages();
+    if (engine.MissingCount > 0) {
+        QString text =
+            QStringLiteral("%1 Items in current Translation are missing!\r\n") + window->objectName();
+        text.replace(QLatin1String("%1"), QString::number(engine.MissingCount), Qt::CaseInsensitive);
+        (dialogs ? *dialogs : platform::dialogs())
+            .messageBox(nullptr, text, QStringLiteral("Translation-Error"), platform::MsgIcon::Error);
+    }
+    return engine.MissingCount;
+}
+
+bool ExportWindow(const QString& folder, const QString& baseName, QWidget* window, const QString& version,
+                  QString* error)
+{
+    const QString translation = translationPath(folder, baseName);
+    const QString index = indexPath(folder);
+    TLang engine;
+    engine.LoadFiles(translation, index);
+    if (!engine.ExportComponent(window->objectName(), window, version, error))
+        return false;
+    return engine.SaveFiles(translation, index, error);
+}
+
+bool ExportMessages(const QString& folder, const QString& baseName, const QString& version, QString* error)
+{
+    const QString translation = translationPath(folder, baseName);
+    const QString index = indexPath(folder);
+    TLang engine;
+    engine.LoadFiles(translation, index);
+    for (const msg::MessageEntry& entry : msg::MessageTable()) {
+        const QString id = QString::fromLatin1(entry.id);
+        const QString text = QString::fromUtf8(entry.germanDefault);
+        if (engine.ReadItem(kMessagesOwner, id) == text)
+            continue;
+        engine.WriteItem(kMessagesOwner, id, text);
+        QString oldVersion;
+        int width = 0;
+        bool html = false;
+        if (!engine.ReadIndexEntry(kMessagesOwner, id, oldVersion, width, html, error))
+            return false;
+        engine.WriteIndexEntry(kMessagesOwner, id, version, width > 0 ? width : 0, false);
+    }
+    return engine.SaveFiles(translation, index, error);
+}
