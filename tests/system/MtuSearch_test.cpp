@@ -1,0 +1,320 @@
+// The measurement's search and log against a fake network: the worked run, paths too small
+// for the first probe, time-outs, errors and the stop flag.
+#include "Messages.h"
+#include "MtuFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+struct MeasurementHarness
+{
+    RecordingLog log;
+    std::shared_ptr<FakeProbeRecord> record = std::make_shared<FakeProbeRecord>();
+    FakeIcmpEcho::Answer answer = pathWithMtu(1500);
+    bool handleAvailable = true;
+    bool resolves = true;
+    QByteArray resolvedName;
+    QString server = QStringLiteral("mtu.example");
+    int ttl = 48;
+    bool stopFlag = false;
+    std::vector<bool> measuringStates;
+    int pauses = 0;
+    std::function<void()> onPause; // runs after each pause, where a user's click would land
+
+    MtuMeasurementHooks hooks()
+    {
+        MtuMeasurementHooks h;
+        h.log = &log;
+        h.openIcmp = [this]() -> std::unique_ptr<platform::IcmpEcho> {
+            if (!handleAvailable)
+                return nullptr;
+            return std::make_unique<FakeIcmpEcho>(record, answer);
+        };
+        h.resolve = [this](const QByteArray& name, platform::Ipv4Address& address) {
+            resolvedName = name;
+            address = {198, 18, 2, 2};
+            return resolves;
+        };
+        h.server = [this] { return server; };
+        h.ttl = [this] { return ttl; };
+        h.setMeasuring = [this](bool on) { measuringStates.push_back(on); };
+        h.processEvents = [] {};
+        h.pause = [this](int ms) {
+            EXPECT_EQ(ms, 100);
+            ++pauses;
+            if (onPause)
+                onPause();
+        };
+        h.stopRequested = [this] { return stopFlag; };
+        h.clearStopRequest = [this] { stopFlag = false; };
+        return h;
+    }
+
+    void run() { MeasureMtu(hooks()); }
+
+    // The payload sizes of the search, without the 40-byte reachability probe.
+    std::vector<int> searchSizes() const { return {record->sizes.begin() + 1, record->sizes.end()}; }
+};
+
+QString pinging(int size)
+{
+    return QStringLiteral("Ping senden mit %1 Bytes...").arg(size);
+}
+
+} // namespace
+
+TEST(MtuSearch, WorkedRunOnA1500BytePathLogsFourteenProbesAndTheResult)
+{
+    MeasurementHarness h;
+    h.log.lines = {QStringLiteral("old text")};
+    h.run();
+
+    const std::vector<int> expected = {750,  1125, 1312, 1406, 1453, 1476, 1440,
+                                       1458, 1467, 1471, 1473, 1469, 1471, 1472};
+    EXPECT_EQ(h.searchSizes(), expected);
+
+    QStringList want = {QStringLiteral("IP ermitteln mtu.example"), QStringLiteral("IP = 198.18.2.2"),
+                        pinging(40) + QStringLiteral(" Latenz: 23 ms ; Antwort: 40 Bytes")};
+    for (int size : expected) {
+        want << pinging(size) + (size <= 1472 ? QStringLiteral(" Latenz: 23 ms ; Antwort: %1 Bytes").arg(size)
+                                              : QStringLiteral(" Fehlschlag -> Paket fragmentiert"));
+    }
+    want << QStringLiteral("Test abgeschlossen.")
+         << QStringLiteral("Grösste nicht fragmentierte Paketgrösse = 1472")
+         << QStringLiteral("Optimaler MTU-Wert = 1500");
+    EXPECT_EQ(h.log.lines, want);
+
+    EXPECT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
+    EXPECT_EQ(h.record->handlesOpened, 1);
+    EXPECT_EQ(h.record->handlesClosed, 1);
+    EXPECT_EQ(h.resolvedName, QByteArray("mtu.example"));
+    // One pause after every search step, the converging one included.
+    EXPECT_EQ(h.pauses, int(expected.size()) + 1);
+}
+
+// Every path MTU from the smallest that lets 40 bytes through up to 1500: the search finds
+// the exact limit and never sends a size outside 40..1500, also where the growing step would
+// reach below 40 (paths under 778 bytes).
+TEST(MtuSearch, FindsEveryPathMtuWithProbesBetween40And1500)
+{
+    for (int pathMtu = 68; pathMtu <= 1500; ++pathMtu) {
+        SCOPED_TRACE(pathMtu);
+        MeasurementHarness h;
+        h.answer = pathWithMtu(pathMtu);
+        h.run();
+        ASSERT_FALSE(h.record->sizes.empty());
+        for (int size : h.record->sizes) {
+            ASSERT_GE(size, 40);
+            ASSERT_LE(size, 1500);
+        }
+        ASSERT_LE(h.record->sizes.size(), 24u);
+        const int largest = pathMtu - 28;
+        ASSERT_GE(h.log.lines.size(), 3);
+        if (largest > 40) {
+            ASSERT_EQ(
+                h.log.lines.mid(h.log.lines.size() - 3),
+                (QStringList{QStringLiteral("Test abgeschlossen."),
+                             QStringLiteral("Grösste nicht fragmentierte Paketgrösse = %1").arg(largest),
+                             QStringLiteral("Optimaler MTU-Wert = %1").arg(pathMtu)}));
+        } else {
+            // Only the minimum passes: the search ends without result lines.
+            ASSERT_EQ(h.log.lines.last(), QStringLiteral("Test abgeschlossen."));
+        }
+    }
+}
+
+TEST(MtuSearch, SmallPathsKeepTheirFirstStepsAndHalveTowardsTheMinimum)
+{
+    struct Case
+    {
+        int pathMtu;
+        std::vector<int> firstSizes;
+    };
+    const Case cases[] = {
+        {576, {750, 395, 572, 305, 438, 505, 538, 555}},
+        {777, {750, 395, 572, 661, 705, 727, 738, 744}},
+        {778, {750, 1125, 563, 844, 423, 633, 738, 791}},
+        {128, {750, 395, 218, 129, 85, 107, 74, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pathMtu);
+        MeasurementHarness h;
+        h.answer = pathWithMtu(c.pathMtu);
+        h.run();
+        const auto sizes = h.searchSizes();
+        ASSERT_GE(sizes.size(), c.firstSizes.size());
+        EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + long(c.firstSizes.size())), c.firstSizes);
+        EXPECT_EQ(h.log.lines.at(h.log.lines.size() - 2),
+                  QStringLiteral("Grösste nicht fragmentierte Paketgrösse = %1").arg(c.pathMtu - 28));
+    }
+}
+
+TEST(MtuSearch, TimedOutSizeIsRetriedUntilItAnswers)
+{
+    MeasurementHarness h;
+    const auto path = pathWithMtu(1500);
+    // The server stays silent for three probes of 1125 bytes, then answers again.
+    int silent = 3;
+    h.answer = [&](int size, int ttl, int index) {
+        if (size == 1125 && silent > 0) {
+            --silent;
+            return fakeReply(platform::ipstatus::RequestTimedOut);
+        }
+        if (size == 1312 && index == 6)
+            return fakeReply(platform::ipstatus::DestinationHostUnreachable);
+        return path(size, ttl, index);
+    };
+    h.run();
+    EXPECT_EQ(h.searchSizes(), (std::vector<int>{750, 1125, 1125, 1125, 1125, 1312, 1312, 1406, 1453, 1476,
+                                                 1440, 1458, 1467, 1471, 1473, 1469, 1471, 1472}));
+    const QString timeout = pinging(1125) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole");
+    EXPECT_EQ(h.log.lines.count(timeout), 3);
+    EXPECT_TRUE(h.log.lines.contains(pinging(1312) + QStringLiteral(" Fehlschlag -> Fehlercode: 11003")));
+    EXPECT_EQ(h.log.lines.last(), QStringLiteral("Optimaler MTU-Wert = 1500"));
+}
+
+TEST(MtuSearch, ServerSilentInTheMiddleKeepsRetryingUntilStopped)
+{
+    MeasurementHarness h;
+    const auto path = pathWithMtu(1500);
+    h.answer = [&](int size, int ttl, int index) {
+        return index >= 3 ? fakeReply(platform::ipstatus::RequestTimedOut) : path(size, ttl, index);
+    };
+    h.onPause = [&] {
+        if (h.record->sizes.size() == 10)
+            h.stopFlag = true;
+    };
+    h.run();
+    EXPECT_EQ(h.searchSizes(), (std::vector<int>{750, 1125, 1312, 1312, 1312, 1312, 1312, 1312, 1312}));
+    EXPECT_EQ(h.log.lines.last(), QStringLiteral("Test abgebrochen."));
+    EXPECT_EQ(h.log.lines.filter(QStringLiteral("Paketgrösse")).size(), 0);
+    EXPECT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
+}
+
+TEST(MtuSearch, StopAfterConvergingReportsAbortInsteadOfResult)
+{
+    MeasurementHarness h;
+    // The converging step sends nothing; its pause comes after all fifteen probes.
+    h.onPause = [&] {
+        if (h.pauses == 15)
+            h.stopFlag = true;
+    };
+    h.run();
+    EXPECT_EQ(h.record->sizes.size(), 15u);
+    EXPECT_EQ(h.log.lines.last(), QStringLiteral("Test abgebrochen."));
+    EXPECT_FALSE(h.log.lines.contains(QStringLiteral("Test abgeschlossen.")));
+}
+
+TEST(MtuSearch, StopFlagFromAnEarlierRunIsCleared)
+{
+    MeasurementHarness h;
+    h.stopFlag = true;
+    h.run();
+    EXPECT_EQ(h.log.lines.last(), QStringLiteral("Optimaler MTU-Wert = 1500"));
+}
+
+TEST(MtuSearch, TtlFieldGivesTheLowByteReadForEveryProbe)
+{
+    MeasurementHarness h;
+    h.ttl = 300;
+    h.onPause = [&] {
+        if (h.pauses == 3)
+            h.ttl = 64;
+    };
+    h.run();
+    ASSERT_GT(h.record->ttls.size(), 5u);
+    EXPECT_EQ(h.record->ttls[0], 44);
+    EXPECT_EQ(h.record->ttls[3], 44);
+    EXPECT_EQ(h.record->ttls[4], 64);
+    EXPECT_EQ(h.record->ttls.back(), 64);
+}
+
+TEST(MtuSearch, FailuresBeforeTheSearch)
+{
+    struct Case
+    {
+        const char* name;
+        bool handle;
+        bool resolves;
+        std::uint32_t firstStatus;
+        QStringList lines;
+        std::vector<bool> measuring;
+    };
+    const QString resolving = QStringLiteral("IP ermitteln mtu.example");
+    const QString ip = QStringLiteral("IP = 198.18.2.2");
+    const QString fail40 = QStringLiteral("FEHLER: Ping mit 40 Bytes (Minimum) fehlgeschlagen. TTL-Wert ist "
+                                          "vielleicht zu niedrig oder Online-Verbindung nicht vorhanden.");
+    const Case cases[] = {
+        {"no handle", false, true, 0, {QStringLiteral("*** ERROR: Handle failed!!!")}, {}},
+        {"unresolved",
+         true,
+         false,
+         0,
+         {resolving,
+          QStringLiteral("FEHLER: IP-Ermittlung fehlgeschlagen! Server reagiert nicht oder ist nicht "
+                         "verfügbar.")},
+         {true, false}},
+        {"ttl expired",
+         true,
+         true,
+         platform::ipstatus::TtlExpiredInTransit,
+         {resolving, ip, pinging(40) + QStringLiteral(" Fehlschlag -> Fehlercode: 11013"), fail40},
+         {true, false}},
+        {"time-out",
+         true,
+         true,
+         platform::ipstatus::RequestTimedOut,
+         {resolving, ip, pinging(40) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole"), fail40},
+         {true, false}},
+        {"too big",
+         true,
+         true,
+         platform::ipstatus::PacketTooBig,
+         {resolving, ip, pinging(40) + QStringLiteral(" Fehlschlag -> Paket fragmentiert"), fail40},
+         {true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasurementHarness h;
+        h.handleAvailable = c.handle;
+        h.resolves = c.resolves;
+        const std::uint32_t status = c.firstStatus;
+        h.answer = [status](int, int, int) { return fakeReply(status, 40); };
+        h.log.lines = {QStringLiteral("Klicken Sie ...")};
+        h.run();
+        EXPECT_EQ(h.log.lines, c.lines);
+        EXPECT_EQ(h.measuringStates, c.measuring);
+        // The 40-byte probe is never repeated.
+        EXPECT_LE(h.record->sizes.size(), 1u);
+        EXPECT_EQ(h.record->handlesOpened, h.record->handlesClosed);
+    }
+}
+
+TEST(MtuSearch, ServerTextIsLoggedAndResolvedAsGiven)
+{
+    MeasurementHarness h;
+    h.server = QStringLiteral("198.18.7.9");
+    MtuMeasurementHooks hooks = h.hooks();
+    hooks.resolve = ResolveHostIPv4; // dotted addresses need no lookup
+    MeasureMtu(hooks);
+    ASSERT_GE(h.log.lines.size(), 2);
+    EXPECT_EQ(h.log.lines[0], QStringLiteral("IP ermitteln 198.18.7.9"));
+    EXPECT_EQ(h.log.lines[1], QStringLiteral("IP = 198.18.7.9"));
+}
+
+TEST(MtuSearch, TranslatedMessagesFillEveryPlaceholder)
+{
+    const QString savedReply = msg::MESSAGE_MESSUNG_PINGREPLY;
+    const QString savedDone = msg::MESSAGE_MESSUNG_PINGDONE2;
+    msg::MESSAGE_MESSUNG_PINGREPLY = QStringLiteral("Latency: %1 ms (%1); reply: %2 bytes");
+    msg::MESSAGE_MESSUNG_PINGDONE2 = QStringLiteral("Best MTU = %1");
+    MeasurementHarness h;
+    h.run();
+    msg::MESSAGE_MESSUNG_PINGREPLY = savedReply;
+    msg::MESSAGE_MESSUNG_PINGDONE2 = savedDone;
+    EXPECT_EQ(h.log.lines[2], pinging(40) + QStringLiteral(" Latency: 23 ms (23); reply: 40 bytes"));
+    EXPECT_EQ(h.log.lines.last(), QStringLiteral("Best MTU = 1500"));
+}
