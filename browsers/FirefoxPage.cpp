@@ -1,13 +1,212 @@
 #include "FirefoxPage.h"
 
+#include "AppContext.h"
+#include "Dialogs.h"
+#include "Messages.h"
 #include "ui_FirefoxPage.h"
 
-#include "AppContext.h"
+#include <QTabBar>
 
 FirefoxPage::FirefoxPage(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), ui(std::make_unique<Ui::FirefoxPage>())
 {
     ui->setupUi(this);
+
+    // The sub-pages are chosen by their own tab strip; the page control shows no tabs.
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("AdvOfficeTabSet_Firefox"));
+    m_tabs->setProperty("tag", 1);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setAccessibleName(QStringLiteral("AdvOfficeTabSet_Firefox"));
+    for (const char* caption : {"Performance", "Bedienung", "Darstellung", "Tabbed-Browsing"})
+        m_tabs->addTab(QString::fromUtf8(caption));
+    ui->Layout_FirefoxPage->insertWidget(0, m_tabs);
+    connect(m_tabs, &QTabBar::currentChanged, this, &FirefoxPage::showSubPage);
+    showSubPage(0);
+
+    ui->Label_Firefox_NoProfile->hide();
+    ui->Shape_FireFox_ActiveTabColor->setAutoFillBackground(true);
+    setSampleColor(firefox::FirefoxSettings().Shape_FireFox_ActiveTabColor);
+    connect(ui->CheckBox_FireFox_ColorActiveTab, &QCheckBox::toggled, ui->Shape_FireFox_ActiveTabColor,
+            [this](bool on) { ui->Shape_FireFox_ActiveTabColor->setEnabled(on); });
+    ui->Shape_FireFox_ActiveTabColor->setEnabled(false);
+
+    connect(ui->AdvGlowButton_Refresh_Firefox, &QPushButton::clicked, this,
+            &FirefoxPage::AdvGlowButton_Refresh_FirefoxClick);
+    connect(ui->AdvGlowButton_Set_Firefox, &QPushButton::clicked, this,
+            &FirefoxPage::AdvGlowButton_Set_FirefoxClick);
+    connect(ui->AdvGlowButton_Reset_Firefox, &QPushButton::clicked, this,
+            &FirefoxPage::AdvGlowButton_Reset_FirefoxClick);
+    connect(ui->Button_FireFox_ChangeActiveTabColor, &QPushButton::clicked, this,
+            &FirefoxPage::Button_FireFox_ChangeActiveTabColorClick);
 }
 
 FirefoxPage::~FirefoxPage() = default;
+
+void FirefoxPage::showSubPage(int index)
+{
+    if (index < 0 || index >= ui->PageControl_Firefox->count())
+        return;
+    if (m_tabs->currentIndex() != index)
+        m_tabs->setCurrentIndex(index);
+    ui->PageControl_Firefox->setCurrentIndex(index);
+}
+
+void FirefoxPage::setSampleColor(const QColor& color)
+{
+    QPalette palette = ui->Shape_FireFox_ActiveTabColor->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Window, color);
+    ui->Shape_FireFox_ActiveTabColor->setPalette(palette);
+    ui->Shape_FireFox_ActiveTabColor->setToolTip(
+        QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()));
+}
+
+QColor FirefoxPage::sampleColor() const
+{
+    return ui->Shape_FireFox_ActiveTabColor->palette().color(QPalette::Active, QPalette::Window);
+}
+
+firefox::FirefoxSettings FirefoxPage::settings() const
+{
+    firefox::FirefoxSettings s;
+    s.controlsEnabled = ui->CheckBox_Firefox_network_prefetch_next->isEnabled();
+    s.CheckBox_Firefox_network_prefetch_next = ui->CheckBox_Firefox_network_prefetch_next->isChecked();
+    s.AdvSpinEdit_firefox_nglayout_initialpaint_delay =
+        ui->AdvSpinEdit_firefox_nglayout_initialpaint_delay->value();
+    s.CheckBox_firefox_layout_spellcheckDefault = ui->CheckBox_firefox_layout_spellcheckDefault->isChecked();
+    s.CheckBox_FireFox_browser_search_openintab = ui->CheckBox_FireFox_browser_search_openintab->isChecked();
+    s.CheckBox_FireFox_browser_tabs_opentabfor_middleclick =
+        ui->CheckBox_FireFox_browser_tabs_opentabfor_middleclick->isChecked();
+    s.CheckBox_Firefox_browser_blink_allowed = ui->CheckBox_Firefox_browser_blink_allowed->isChecked();
+    s.CheckBox_FireFox_Marquee = ui->CheckBox_FireFox_Marquee->isChecked();
+    s.sidebarRight = ui->RadioButton_FireFox_SideBarPosition2->isChecked();
+    s.CheckBox_FireFox_ColorActiveTab = ui->CheckBox_FireFox_ColorActiveTab->isChecked();
+    s.Shape_FireFox_ActiveTabColor = sampleColor();
+    s.AdvSpinEdit_FireFox_browser_tabs_tabMinWidth =
+        ui->AdvSpinEdit_FireFox_browser_tabs_tabMinWidth->value();
+    const QRadioButton* closeButtons[] = {ui->RadioButton_FireFox_browser_tabs_closeButtons0,
+                                          ui->RadioButton_FireFox_browser_tabs_closeButtons1,
+                                          ui->RadioButton_FireFox_browser_tabs_closeButtons2,
+                                          ui->RadioButton_FireFox_browser_tabs_closeButtons3};
+    for (int i = 0; i < 4; ++i)
+        if (closeButtons[i]->isChecked())
+            s.closeButtons = i;
+    return s;
+}
+
+void FirefoxPage::setSettings(const firefox::FirefoxSettings& s)
+{
+    ui->CheckBox_Firefox_network_prefetch_next->setChecked(s.CheckBox_Firefox_network_prefetch_next);
+    ui->AdvSpinEdit_firefox_nglayout_initialpaint_delay->setValue(
+        s.AdvSpinEdit_firefox_nglayout_initialpaint_delay);
+    ui->CheckBox_firefox_layout_spellcheckDefault->setChecked(s.CheckBox_firefox_layout_spellcheckDefault);
+    ui->CheckBox_FireFox_browser_search_openintab->setChecked(s.CheckBox_FireFox_browser_search_openintab);
+    ui->CheckBox_FireFox_browser_tabs_opentabfor_middleclick->setChecked(
+        s.CheckBox_FireFox_browser_tabs_opentabfor_middleclick);
+    ui->CheckBox_Firefox_browser_blink_allowed->setChecked(s.CheckBox_Firefox_browser_blink_allowed);
+    ui->CheckBox_FireFox_Marquee->setChecked(s.CheckBox_FireFox_Marquee);
+    (s.sidebarRight ? ui->RadioButton_FireFox_SideBarPosition2 : ui->RadioButton_FireFox_SideBarPosition1)
+        ->setChecked(true);
+    ui->CheckBox_FireFox_ColorActiveTab->setChecked(s.CheckBox_FireFox_ColorActiveTab);
+    setSampleColor(s.Shape_FireFox_ActiveTabColor);
+    ui->AdvSpinEdit_FireFox_browser_tabs_tabMinWidth->setValue(
+        s.AdvSpinEdit_FireFox_browser_tabs_tabMinWidth);
+    QRadioButton* closeButtons[] = {ui->RadioButton_FireFox_browser_tabs_closeButtons0,
+                                    ui->RadioButton_FireFox_browser_tabs_closeButtons1,
+                                    ui->RadioButton_FireFox_browser_tabs_closeButtons2,
+                                    ui->RadioButton_FireFox_browser_tabs_closeButtons3};
+    if (s.closeButtons >= 0 && s.closeButtons < 4)
+        closeButtons[s.closeButtons]->setChecked(true);
+
+    // Without a profile every setting control stays off for the run.
+    if (!s.controlsEnabled) {
+        const QList<QWidget*> controls = {
+            ui->CheckBox_Firefox_network_prefetch_next,
+            ui->AdvSpinEdit_firefox_nglayout_initialpaint_delay,
+            ui->CheckBox_firefox_layout_spellcheckDefault,
+            ui->CheckBox_FireFox_browser_search_openintab,
+            ui->CheckBox_FireFox_browser_tabs_opentabfor_middleclick,
+            ui->CheckBox_Firefox_browser_blink_allowed,
+            ui->CheckBox_FireFox_Marquee,
+            ui->RadioButton_FireFox_SideBarPosition1,
+            ui->RadioButton_FireFox_SideBarPosition2,
+            ui->CheckBox_FireFox_ColorActiveTab,
+            ui->Button_FireFox_ChangeActiveTabColor,
+            ui->AdvSpinEdit_FireFox_browser_tabs_tabMinWidth,
+            ui->RadioButton_FireFox_browser_tabs_closeButtons0,
+            ui->RadioButton_FireFox_browser_tabs_closeButtons1,
+            ui->RadioButton_FireFox_browser_tabs_closeButtons2,
+            ui->RadioButton_FireFox_browser_tabs_closeButtons3,
+        };
+        for (QWidget* control : controls)
+            control->setEnabled(false);
+    }
+    ui->Shape_FireFox_ActiveTabColor->setEnabled(s.controlsEnabled && s.CheckBox_FireFox_ColorActiveTab);
+}
+
+void FirefoxPage::ReadFirefoxSettings()
+{
+    firefox::FirefoxSettings s = settings();
+    if (m_context.machine)
+        firefox::ReadFirefoxSettings(*m_context.machine, m_profileDir, s);
+    else
+        m_profileDir.clear(), s.controlsEnabled = false;
+    setSettings(s);
+    ui->Label_Firefox_NoProfile->setVisible(m_profileDir.isEmpty());
+}
+
+bool FirefoxPage::ApplyFirefoxSettings()
+{
+    QString error;
+    const bool written = firefox::ApplyFirefoxSettings(m_profileDir, settings(), &error);
+    Q_EMIT settingsApplied();
+    if (!written) {
+        platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+        dialogs.messageBox(this, error, m_context.AppTitle, platform::MsgIcon::Error);
+    }
+    return written;
+}
+
+void FirefoxPage::ResetFirefoxSettings()
+{
+    firefox::FirefoxSettings s = settings();
+    firefox::ResetFirefoxSettings(s);
+    setSettings(s);
+    Q_EMIT settingsApplied();
+}
+
+void FirefoxPage::AdvGlowButton_Refresh_FirefoxClick()
+{
+    ReadFirefoxSettings();
+}
+
+void FirefoxPage::AdvGlowButton_Set_FirefoxClick()
+{
+    if (!ApplyFirefoxSettings())
+        return;
+    platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    dialogs.messageBox(this, msg::MESSAGE_NEED_BROWSERRESTART, m_context.AppTitle,
+                       platform::MsgIcon::Information);
+}
+
+void FirefoxPage::AdvGlowButton_Reset_FirefoxClick()
+{
+    platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    if (dialogs.messageBox(this, msg::MESSAGE_ASK_SURETORESET, m_context.AppTitle,
+                           platform::MsgIcon::Question,
+                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    ResetFirefoxSettings();
+    ApplyFirefoxSettings();
+}
+
+void FirefoxPage::Button_FireFox_ChangeActiveTabColorClick()
+{
+    platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    // Cancelling the dialog keeps the colour shown.
+    const std::optional<QColor> chosen = dialogs.chooseColor(this, sampleColor());
+    if (chosen && chosen->isValid())
+        setSampleColor(chosen->toRgb());
+}

@@ -1,0 +1,88 @@
+// Firefox's settings in the user's profile: preferences in prefs.js and user.js, and the
+// program's four kinds of style rules in chrome\userChrome.css and chrome\userContent.css.
+// Read, apply and reset work over a plain record that mirrors the "Firefox" page's controls.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Machine;
+}
+
+namespace firefox {
+
+// The controls of the "Firefox" page, named after them.
+struct FirefoxSettings
+{
+    // False once a read found no profile: the page's setting controls are then disabled.
+    bool controlsEnabled = true;
+
+    bool CheckBox_Firefox_network_prefetch_next = true;
+    int AdvSpinEdit_firefox_nglayout_initialpaint_delay = 250;
+    bool CheckBox_firefox_layout_spellcheckDefault = false;
+    bool CheckBox_FireFox_browser_search_openintab = false;
+    bool CheckBox_FireFox_browser_tabs_opentabfor_middleclick = true;
+    bool CheckBox_Firefox_browser_blink_allowed = true;
+    bool CheckBox_FireFox_Marquee = true;
+    bool sidebarRight = false; // RadioButton_FireFox_SideBarPosition2, else ...Position1
+    bool CheckBox_FireFox_ColorActiveTab = false;
+    QColor Shape_FireFox_ActiveTabColor = QColor(128, 0, 0);
+    int AdvSpinEdit_FireFox_browser_tabs_tabMinWidth = 100;
+    int closeButtons = 1; // the checked RadioButton_FireFox_browser_tabs_closeButtons<n>
+
+    bool operator==(const FirefoxSettings&) const = default;
+};
+
+// A style file's content, split into pieces that are either one of the program's rules or
+// text of the user's that is carried through a rewrite untouched.
+struct StyleItem
+{
+    QString text;              // the piece as it stood in the file (program's rules: normalized form)
+    QString normalized;        // spaces and line breaks removed, for recognition
+    bool recognisable = false; // a plain rule that the program's markers may match
+};
+using StyleList = QList<StyleItem>;
+
+enum class StyleRule
+{
+    TabColor,
+    Marquee,
+    SidebarInner,
+    SidebarOuter
+};
+
+// The profile the read and apply work on: the application-data folder's Firefox profile, or
+// empty when there is none.
+QString FindFirefoxProfileDir(const platform::Machine& machine);
+
+// Finds the first line containing the name (any case, anywhere in the line). value gets the
+// text after the first "," without spaces, ")" and ";" (the whole line when it has no ",").
+bool FindPrefLine(const QStringList& lines, const QString& name, int& index, QString& value);
+
+// Text files of the profile: byte-order mark honoured, else the ANSI code page; missing files
+// give an empty text.
+QStringList LoadPrefLines(const QString& path);
+StyleList LoadStyleFile(const QString& path);
+StyleList ParseStyleText(const QString& text);
+bool HasMarkers(const StyleItem& item, StyleRule rule);
+QString StyleRuleText(StyleRule rule, const QColor& color = QColor());
+// The written form: one piece per line, the program's rules re-spaced, CR LF line ends.
+QString StyleText(const StyleList& items);
+QString PrefText(const QStringList& lines);
+// ANSI code page; a text the code page cannot hold is written as UTF-8 with its mark rather
+// than losing characters.
+QByteArray EncodeProfileText(const QString& text);
+
+// Finds the profile (profileDir) and fills the record from its four files. Without a profile
+// the record only loses controlsEnabled.
+void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& settings);
+// Writes prefs.js, user.js, chrome\userChrome.css and chrome\userContent.css, each replaced
+// as a whole. Ends at the first file that cannot be written (error names it); the files
+// before it stay written. Does nothing without a profile.
+bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& settings,
+                          QString* error = nullptr);
+void ResetFirefoxSettings(FirefoxSettings& settings);
+
+} // namespace firefox
