@@ -13,10 +13,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -395,4 +400,123 @@ TEST_F(MtuNetwork, ServerFallingSilentIsRetriedUntilStopped)
     EXPECT_EQ(m.log.lines.mid(m.log.lines.size() - 3),
               (QStringList{timeout, timeout, QStringLiteral("Test abgebrochen.")}));
     EXPECT_EQ(m.probeSizes(), (std::vector<int>{40, 750, 1125, 1312, 1312}));
+}
+
+namespace {
+
+std::uint16_t checksum(const std::uint8_t* data, std::size_t length)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < length; i += 2)
+        sum += std::uint32_t(data[i]) << 8 | data[i + 1];
+    if (length % 2)
+        sum += std::uint32_t(data[length - 1]) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return std::uint16_t(~sum);
+}
+
+// Answers the first echo request that reaches the far host with hand-made replies: first
+// ones that belong to other requests, then, when asked, the right one.
+class ForgedReplies
+{
+public:
+    ForgedReplies(const QString& farNetns, bool sendMatchingReply)
+        : m_thread([this, farNetns, sendMatchingReply] { run(farNetns, sendMatchingReply); })
+    {
+        // The listening socket must exist before the request goes out.
+        std::unique_lock lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_listening; });
+    }
+    ~ForgedReplies() { m_thread.join(); }
+    bool sawRequest() const { return m_sawRequest; }
+
+private:
+    void run(const QString& farNetns, bool sendMatchingReply)
+    {
+        EnterNetns in(farNetns);
+        const int fd = in.entered() ? ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP) : -1;
+        {
+            std::lock_guard lock(m_mutex);
+            m_listening = true;
+        }
+        m_condition.notify_all();
+        if (fd < 0)
+            return;
+        std::uint8_t packet[2048];
+        sockaddr_in from{};
+        for (int attempt = 0; attempt < 300 && !m_sawRequest; ++attempt) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 10) <= 0)
+                continue;
+            socklen_t fromLength = sizeof from;
+            const ssize_t length =
+                ::recvfrom(fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            const std::size_t ipHeader = length > 0 ? std::size_t(packet[0] & 0x0f) * 4 : 0;
+            if (length < ssize_t(ipHeader + 8) || packet[ipHeader] != 8)
+                continue;
+            m_sawRequest = true;
+            const std::uint8_t* request = packet + ipHeader;
+            const std::uint16_t id = std::uint16_t(request[4] << 8 | request[5]);
+            const std::uint16_t seq = std::uint16_t(request[6] << 8 | request[7]);
+            // Other identifier, other sequence, then the right pair; told apart by their size.
+            send(fd, from, std::uint16_t(id ^ 0x5a5a), seq, 10);
+            send(fd, from, id, std::uint16_t(seq + 1), 20);
+            send(fd, from, id, std::uint16_t(seq - 1), 30);
+            if (sendMatchingReply)
+                send(fd, from, id, seq, std::size_t(length) - ipHeader - 8);
+        }
+        ::close(fd);
+    }
+
+    static void send(int fd, const sockaddr_in& to, std::uint16_t id, std::uint16_t seq, std::size_t payload)
+    {
+        std::vector<std::uint8_t> reply(8 + payload, 0);
+        reply[4] = std::uint8_t(id >> 8);
+        reply[5] = std::uint8_t(id);
+        reply[6] = std::uint8_t(seq >> 8);
+        reply[7] = std::uint8_t(seq);
+        const std::uint16_t sum = checksum(reply.data(), reply.size());
+        reply[2] = std::uint8_t(sum >> 8);
+        reply[3] = std::uint8_t(sum);
+        ::sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_listening = false;
+    std::atomic<bool> m_sawRequest{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(MtuNetwork, RepliesToOtherRequestsAreIgnored)
+{
+    for (const bool datagram : {false, true}) {
+        SCOPED_TRACE(datagram ? "datagram" : "raw");
+        NetnsPath path(1500);
+        ASSERT_TRUE(path.ready) << path.error.toStdString();
+        if (datagram) {
+            ASSERT_TRUE(writeSysctl(path.host, QStringLiteral("ipv4/ping_group_range"), "0 2147483647"));
+        }
+        // The far host's own stack stays silent; only the forged replies answer.
+        ASSERT_TRUE(writeSysctl(path.far, QStringLiteral("ipv4/icmp_echo_ignore_all"), "1"));
+        EnterNetns in(path.host);
+        ASSERT_TRUE(in.entered());
+        auto icmp = platform::openIcmpEcho();
+        ASSERT_TRUE(icmp);
+        {
+            ForgedReplies far(path.far, true);
+            const auto reply = icmp->sendEcho(kFarHost, 64, 100, 3000);
+            EXPECT_EQ(reply.status, platform::ipstatus::Success);
+            EXPECT_EQ(reply.dataSize, 100u);
+            EXPECT_TRUE(far.sawRequest());
+        }
+        {
+            ForgedReplies far(path.far, false);
+            EXPECT_EQ(icmp->sendEcho(kFarHost, 64, 100, 800).status, platform::ipstatus::RequestTimedOut);
+            EXPECT_TRUE(far.sawRequest());
+        }
+    }
 }
