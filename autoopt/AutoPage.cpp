@@ -5,7 +5,14 @@
 #include "Dialogs.h"
 #include "Messages.h"
 
+#include "FirefoxPage.h"
+#include "IEPage.h"
+#include "SystemPage.h"
+#include "UserAction.h"
+
 #include "ui_AutoPage.h"
+
+#include <QComboBox>
 
 AutoPage::AutoPage(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), ui(std::make_unique<Ui::AutoPage>())
@@ -53,10 +60,109 @@ QPushButton* AutoPage::resetButton() const
     return ui->AdvGlowButton_Reset_Auto;
 }
 
+autoopt::AutoExtras AutoPage::extras() const
+{
+    autoopt::AutoExtras extras;
+    extras.qos = ui->CheckBox_Auto_QOS->isChecked();
+    extras.security = ui->CheckBox_Auto_Security->isChecked();
+    extras.ie1 = ui->CheckBox_Auto_IE1->isChecked();
+    extras.ie2 = ui->CheckBox_Auto_IE2->isChecked();
+    extras.firefox1 = ui->CheckBox_Auto_Firefox1->isChecked();
+    return extras;
+}
+
+bool AutoPage::confirm(const QString& question)
+{
+    return m_context.dialogs->messageBox(window(), question, m_context.AppTitle, platform::MsgIcon::Question,
+                                         platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+}
+
+void AutoPage::inform(const QString& text)
+{
+    m_context.dialogs->messageBox(window(), text, m_context.AppTitle, platform::MsgIcon::Information,
+                                  platform::MsgButtons::Ok);
+}
+
+void AutoPage::readAllPagesAfresh()
+{
+    // The optimization works on the adapter chosen here; the System page reads and writes the
+    // MTU of the adapter chosen in its own box.
+    m_system->adapterBox()->setCurrentIndex(ui->ComboBox_Auto_Adapter->currentIndex());
+    m_system->ReadAdapterMtu();
+    m_system->ReadSystemSettings();
+    m_ie->ReadIESettings();
+    m_firefox->ReadFirefoxSettings();
+}
+
 void AutoPage::StartAutoOptimization()
 {
+    if (!m_system || !m_ie || !m_firefox)
+        return;
+    if (!confirm(msg::MESSAGE_ASK_SUREAUTO))
+        return;
+
+    bool pagesTouched = false;
+    bool completed = false;
+    runUserAction(m_context, this, [&] {
+        readAllPagesAfresh();
+        SystemControls system = m_system->controls();
+        ie::IESettings ie = m_ie->settings();
+        firefox::FirefoxSettings firefox = m_firefox->settings();
+        const autoopt::ChangeCounts counts =
+            autoopt::optimize(autoopt::findConnectionProfile(ui->ComboBox_Auto_ConnectionType->currentText()),
+                              extras(), system, ie, firefox);
+        m_system->setControls(system);
+        m_ie->setSettings(ie);
+        m_firefox->setSettings(firefox);
+        pagesTouched = true;
+
+        if (counts.total() > 0) {
+            if (counts.system > 0) {
+                m_system->ApplySystemSettings();
+                m_system->ApplyAdapterMtu();
+            }
+            if (counts.ie > 0)
+                m_ie->ApplyIESettings();
+            if (counts.firefox > 0 && !m_firefox->ApplyFirefoxSettings())
+                return;
+        }
+        completed = true;
+        Q_EMIT settingsApplied();
+        inform(autoopt::optimizationReport(counts));
+    });
+    // A failed apply has been reported and ends the action; the overview still follows the
+    // controls, which now show the profile.
+    if (!completed && pagesTouched)
+        Q_EMIT settingsApplied();
 }
 
 void AutoPage::ResetAllSettings()
 {
+    if (!m_system || !m_ie || !m_firefox)
+        return;
+    if (!confirm(msg::MESSAGE_ASK_SURETORESETAUTO))
+        return;
+
+    bool pagesTouched = false;
+    bool completed = false;
+    runUserAction(m_context, this, [&] {
+        readAllPagesAfresh();
+        SystemControls system = m_system->controls();
+        autoopt::resetSystemControls(system);
+        m_system->setControls(system);
+        pagesTouched = true;
+        m_ie->ResetIESettings();
+        m_firefox->ResetFirefoxSettings();
+
+        m_system->ApplySystemSettings();
+        m_system->ApplyAdapterMtu();
+        m_ie->ApplyIESettings();
+        if (!m_firefox->ApplyFirefoxSettings())
+            return;
+        completed = true;
+        Q_EMIT settingsApplied();
+        inform(msg::MESSAGE_NEED_REBOOT);
+    });
+    if (!completed && pagesTouched)
+        Q_EMIT settingsApplied();
 }

@@ -9,6 +9,8 @@
 // may call fillConnectionTypes() (or fill connectionTypeBox() itself) after a language change.
 #pragma once
 
+#include "ConnectionProfiles.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -55,6 +57,11 @@ Q_SIGNALS:
     void settingsApplied();
 
 private:
+    autoopt::AutoExtras extras() const;
+    bool confirm(const QString& question);
+    void inform(const QString& text);
+    void readAllPagesAfresh();
+
     AppContext& m_context;
     std::unique_ptr<Ui::AutoPage> ui;
     SystemPage* m_system = nullptr;

@@ -58,47 +58,51 @@ const ConnectionProfile* findConnectionProfile(const QString& shownText)
 }
 
 ChangeCounts optimize(const ConnectionProfile* profile, const AutoExtras& extras, SystemControls& system,
-                      IEControls& ie, FirefoxControls& firefox)
+                      ie::IESettings& ie, firefox::FirefoxSettings& firefox)
 {
     ChangeCounts counts;
     if (profile) {
         // The TTL field is set although Windows keeps deciding the TTL: the overview shows it,
         // and the page keeps the profile's value should the user fix the TTL later.
-        moveTo(system.mtuFixed, true, counts.system);
-        moveTo(system.ttlFixed, false, counts.system);
-        moveTo(system.rwinMode, RwinMode::Fixed, counts.system);
-        moveTo(system.mtu, profile->mtu, counts.system);
-        moveTo(system.rwin, profile->rwin, counts.system);
-        moveTo(system.ttl, profile->ttl, counts.system);
-        moveTo(system.pmtuDiscovery, true, counts.system);
-        moveTo(system.largeWindows, profile->largeWindows, counts.system);
+        moveTo(system.mtuMode, MtuMode::RadioButton_MTU2, counts.system);
+        moveTo(system.ttlMode, TtlMode::RadioButton_TTL1, counts.system);
+        moveTo(system.rwinMode, RwinMode::RadioButton_RWIN3, counts.system);
+        moveTo(system.SpinEdit_MTU, profile->mtu, counts.system);
+        moveTo(system.SpinEdit_RWIN, profile->rwin, counts.system);
+        moveTo(system.SpinEdit_TTL, profile->ttl, counts.system);
+        moveTo(system.CheckBox_PMTUDiscovery, true, counts.system);
+        moveTo(system.CheckBox_Tcp1323Opts, profile->largeWindows, counts.system);
     }
     if (extras.qos)
-        moveTo(system.qos, false, counts.system);
+        moveTo(system.CheckBox_Network_NonBestEffortLimit, false, counts.system);
     if (extras.security)
-        moveTo(system.adminShares, false, counts.system);
+        moveTo(system.CheckBox_Network_AutoShareWks, false, counts.system);
 
     if (extras.ie1) {
-        if (ie.http10 < 8)
-            moveTo(ie.http10, 8, counts.ie);
-        if (ie.http11 < 4)
-            moveTo(ie.http11, 4, counts.ie);
-        moveTo(ie.negotiate, false, counts.ie);
-        moveTo(ie.alexa, false, counts.ie);
+        if (ie.SpinEdit_HTTP10 < 8)
+            moveTo(ie.SpinEdit_HTTP10, 8, counts.ie);
+        if (ie.SpinEdit_HTTP11 < 4)
+            moveTo(ie.SpinEdit_HTTP11, 4, counts.ie);
+    }
+    // Windows authentication and the Alexa plug-in are what the performance choice has always
+    // switched off; the security choice covers the same two, so either box selects them.
+    if (extras.ie1 || extras.ie2) {
+        moveTo(ie.CheckBox_EnableNegotiate.checked, false, counts.ie);
+        moveTo(ie.CheckBox_Alexa.checked, false, counts.ie);
     }
 
-    if (extras.firefox1 && firefox.paintDelay > 50)
-        moveTo(firefox.paintDelay, 50, counts.firefox);
+    if (extras.firefox1 && firefox.AdvSpinEdit_firefox_nglayout_initialpaint_delay > 50)
+        moveTo(firefox.AdvSpinEdit_firefox_nglayout_initialpaint_delay, 50, counts.firefox);
     return counts;
 }
 
 void resetSystemControls(SystemControls& system)
 {
-    system.mtuFixed = false;
-    system.rwinMode = RwinMode::Windows;
-    system.ttlFixed = false;
-    system.qos = true;
-    system.qosLimit = 20;
+    system.mtuMode = MtuMode::RadioButton_MTU1;
+    system.rwinMode = RwinMode::RadioButton_RWIN1;
+    system.ttlMode = TtlMode::RadioButton_TTL1;
+    system.CheckBox_Network_NonBestEffortLimit = true;
+    system.AdvSpinEdit_Network_NonBestEffortLimit = kDefaultQosLimit;
 }
 
 QString optimizationReport(const ChangeCounts& counts)

@@ -3,6 +3,10 @@
 // The rules work on plain copies of those controls, so they can be checked without windows.
 #pragma once
 
+#include "FirefoxSettings.h"
+#include "IESettings.h"
+#include "SystemSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,46 +38,8 @@ struct AutoExtras
     bool qos = true;      // switch QoS off
     bool security = true; // switch the administrative shares off
     bool ie1 = true;      // Internet Explorer performance
-    bool ie2 = false;     // Internet Explorer security (nothing of its own yet)
+    bool ie2 = false;     // Internet Explorer security
     bool firefox1 = true; // Firefox performance
-};
-
-enum class RwinMode
-{
-    Windows,
-    Fixed,
-    MtuTimesFour
-};
-
-// The System page controls the optimization reads and moves.
-struct SystemControls
-{
-    bool mtuFixed = false;
-    int mtu = 1500;
-    RwinMode rwinMode = RwinMode::Windows;
-    int rwin = 8760;
-    bool ttlFixed = false;
-    int ttl = 32;
-    bool pmtuDiscovery = false;
-    bool largeWindows = false;
-    bool qos = true;
-    int qosLimit = 20;
-    bool adminShares = true;
-};
-
-// The IE page controls the optimization moves.
-struct IEControls
-{
-    int http10 = 4;
-    int http11 = 2;
-    bool negotiate = true;
-    bool alexa = false;
-};
-
-// The Firefox page control the optimization moves.
-struct FirefoxControls
-{
-    int paintDelay = 250;
 };
 
 struct ChangeCounts
@@ -85,9 +51,10 @@ struct ChangeCounts
 };
 
 // Moves the controls to the profile (none when profile is nullptr) and the ticked extras;
-// every control that was not already at its target counts once on its page.
+// every control that was not already at its target counts once on its page. A control that its
+// page's apply skips (disabled) still counts: the user asked for it and it shows the target.
 ChangeCounts optimize(const ConnectionProfile* profile, const AutoExtras& extras, SystemControls& system,
-                      IEControls& ie, FirefoxControls& firefox);
+                      ie::IESettings& ie, firefox::FirefoxSettings& firefox);
 
 // The system part of "reset everything": Windows decides MTU, RWIN and TTL, QoS on at 20 %.
 void resetSystemControls(SystemControls& system);
