@@ -29,8 +29,8 @@ const QColor kPanel(0xf6, 0xf9, 0xfc);
 const QColor kPanelBorder(0xc4, 0xd3, 0xe2);
 const QColor kIconIdle(0xa9, 0xcf, 0xee);
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 540;
+constexpr int kWidth = 860;
+constexpr int kHeight = 560;
 constexpr int kColumn = 132;
 constexpr int kBanner = 58;
 constexpr int kTabWidth = kColumn;
