@@ -264,6 +264,7 @@ StyleList ParseStyleText(const QString& text)
     StyleList items;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    bool blankLine = false;
     auto addItem = [&](qsizetype from, qsizetype to, bool plainRule) {
         const QString piece = text.mid(from, to - from).trimmed();
         if (piece.isEmpty())
@@ -272,11 +273,18 @@ StyleList ParseStyleText(const QString& text)
         item.text = piece;
         item.normalized = normalize(piece);
         item.recognisable = plainRule;
+        item.blankLineBefore = blankLine && !items.isEmpty();
         items.append(item);
     };
     while (i < n) {
-        while (i < n && text.at(i).isSpace())
+        int lineBreaks = 0;
+        while (i < n && text.at(i).isSpace()) {
+            if (text.at(i) == QLatin1Char('\n') ||
+                (text.at(i) == QLatin1Char('\r') && (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n'))))
+                ++lineBreaks;
             ++i;
+        }
+        blankLine = lineBreaks >= 2;
         if (i >= n)
             break;
         const qsizetype start = i;
@@ -360,8 +368,11 @@ QString StyleRuleText(StyleRule rule, const QColor& color)
 QString StyleText(const StyleList& items)
 {
     QString out;
-    for (const StyleItem& item : items)
+    for (const StyleItem& item : items) {
+        if (item.blankLineBefore && !out.isEmpty())
+            out += QStringLiteral("\r\n");
         out += withCrLf(item.text) + QStringLiteral("\r\n");
+    }
     return out;
 }
 
@@ -501,9 +512,11 @@ bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& s, Q
     const int tabRule = lastIndexOf(chrome, StyleRule::TabColor);
     if (s.CheckBox_FireFox_ColorActiveTab) {
         const StyleItem rule = ownRule(StyleRule::TabColor, s.Shape_FireFox_ActiveTabColor.toRgb());
-        if (tabRule >= 0)
+        if (tabRule >= 0) {
+            const bool blankLine = chrome.at(tabRule).blankLineBefore;
             chrome[tabRule] = rule;
-        else
+            chrome[tabRule].blankLineBefore = blankLine;
+        } else
             chrome.append(rule);
     } else {
         // Every tab-colour rule goes, or the colour would still show after the next read.

@@ -39,9 +39,10 @@ struct FirefoxSettings
 // text of the user's that is carried through a rewrite untouched.
 struct StyleItem
 {
-    QString text;              // the piece as it stood in the file (program's rules: normalized form)
-    QString normalized;        // spaces and line breaks removed, for recognition
-    bool recognisable = false; // a plain rule that the program's markers may match
+    QString text;                 // the piece as it stood in the file (program's rules: normalized form)
+    QString normalized;           // spaces and line breaks removed, for recognition
+    bool recognisable = false;    // a plain rule that the program's markers may match
+    bool blankLineBefore = false; // the user's spacing between pieces is kept
 };
 using StyleList = QList<StyleItem>;
 

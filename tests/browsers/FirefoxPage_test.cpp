@@ -1,0 +1,655 @@
+// The "Firefox" page driven through its widgets against a user profile on a copy of the
+// machine template: the four files it reads, and what "Übernehmen" and "Zurücksetzen" leave
+// in them, byte for byte.
+#include "FirefoxPage.h"
+
+#include "AppContext.h"
+#include "Machine.h"
+#include "Messages.h"
+#include "ScriptedDialogs.h"
+#include "TestMachine.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+const QString kProfileName = QStringLiteral("k3x9q2mf.default");
+
+class FirefoxPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        machine.machine().setUserName(QStringLiteral("Berger"));
+        ASSERT_TRUE(machine.machine().ensureUserProfile());
+        context.registry = &machine.registry();
+        context.machine = &machine.machine();
+        context.dialogs = &dialogs;
+        firefoxDir =
+            machine.path(QStringLiteral("Documents and Settings/Berger/Application Data/Mozilla/Firefox"));
+        profile = firefoxDir + QStringLiteral("/Profiles/") + kProfileName;
+        ASSERT_TRUE(QFileInfo(profile).isDir());
+    }
+
+    std::unique_ptr<FirefoxPage> makePage()
+    {
+        auto page = std::make_unique<FirefoxPage>(context);
+        page->resize(620, 440);
+        page->show();
+        page->ReadFirefoxSettings();
+        return page;
+    }
+
+    // The profile without any of its files.
+    void emptyProfile()
+    {
+        ASSERT_TRUE(QDir(profile).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(profile));
+    }
+    void write(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = profile + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(profile + QLatin1Char('/') + relative);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+        return file.readAll();
+    }
+    bool exists(const QString& relative) const
+    {
+        return QFileInfo::exists(profile + QLatin1Char('/') + relative);
+    }
+
+    template <typename T> static T* child(QWidget& page, const char* name)
+    {
+        T* widget = page.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void click(QWidget& page, const char* name)
+    {
+        QTest::mouseClick(child<QPushButton>(page, name), Qt::LeftButton);
+    }
+    static bool checked(QWidget& page, const char* name)
+    {
+        return child<QAbstractButton>(page, name)->isChecked();
+    }
+    static void setChecked(QWidget& page, const char* name, bool on)
+    {
+        child<QAbstractButton>(page, name)->setChecked(on);
+    }
+    static int value(QWidget& page, const char* name) { return child<QSpinBox>(page, name)->value(); }
+
+    TestMachine machine;
+    ScriptedDialogs dialogs;
+    AppContext context;
+    QString firefoxDir;
+    QString profile;
+};
+
+QByteArray lines(std::initializer_list<const char*> items)
+{
+    QByteArray out;
+    for (const char* item : items)
+        out += QByteArray(item) + "\r\n";
+    return out;
+}
+
+QByteArray fixture(const QString& relative)
+{
+    QFile file(testDataDir() + QLatin1Char('/') + relative);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+    return file.readAll();
+}
+
+} // namespace
+
+TEST_F(FirefoxPageTest, NewcomerProfileReadsAndSurvivesAnUnchangedApply)
+{
+    const QByteArray prefsBefore = read(QStringLiteral("prefs.js"));
+    const QByteArray contentBefore = read(QStringLiteral("chrome/userContent.css"));
+    auto page = makePage();
+    EXPECT_EQ(page->FirefoxProfileDir(), profile);
+    EXPECT_FALSE(child<QLabel>(*page, "Label_Firefox_NoProfile")->isVisible());
+
+    EXPECT_TRUE(checked(*page, "CheckBox_Firefox_network_prefetch_next"));
+    EXPECT_EQ(value(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay"), 250);
+    EXPECT_FALSE(checked(*page, "CheckBox_firefox_layout_spellcheckDefault"));
+    EXPECT_TRUE(checked(*page, "CheckBox_FireFox_browser_search_openintab"));
+    EXPECT_TRUE(checked(*page, "CheckBox_FireFox_browser_tabs_opentabfor_middleclick"));
+    EXPECT_FALSE(checked(*page, "CheckBox_Firefox_browser_blink_allowed"));
+    EXPECT_TRUE(checked(*page, "CheckBox_FireFox_Marquee"));
+    EXPECT_TRUE(checked(*page, "RadioButton_FireFox_SideBarPosition1"));
+    EXPECT_TRUE(checked(*page, "CheckBox_FireFox_ColorActiveTab"));
+    EXPECT_EQ(page->settings().Shape_FireFox_ActiveTabColor, QColor(70, 110, 170));
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 120);
+    // user.js says 3, prefs.js 0: user.js wins.
+    EXPECT_TRUE(checked(*page, "RadioButton_FireFox_browser_tabs_closeButtons3"));
+
+    click(*page, "AdvGlowButton_Set_Firefox");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).text, msg::MESSAGE_NEED_BROWSERRESTART);
+    EXPECT_EQ(dialogs.shown().at(0).icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.shown().at(0).caption, context.AppTitle);
+
+    QByteArray prefsExpected = prefsBefore;
+    prefsExpected.replace("user_pref(\"browser.tabs.closeButtons\", 0);",
+                          "user_pref(\"browser.tabs.closeButtons\", 3);");
+    EXPECT_EQ(read(QStringLiteral("prefs.js")), prefsExpected);
+    EXPECT_EQ(read(QStringLiteral("user.js")),
+              lines({
+                  "// Eigene Einstellungen, von Hand eingetragen",
+                  "// Diese Datei liest Firefox nach prefs.js; was hier steht, gilt.",
+                  "",
+                  "user_pref(\"browser.tabs.closeButtons\", 3);",
+                  "user_pref(\"browser.tabs.tabMinWidth\", 120);",
+                  "user_pref(\"browser.blink_allowed\", false);",
+                  "user_pref(\"nglayout.initialpaint.delay\", 250);",
+                  "user_pref(\"browser.tabs.opentabfor.middleclick\", true);",
+              }));
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")),
+              lines({
+                  "/* userChrome.css - Anpassungen der Browseroberflaeche */",
+                  "@namespace url(\"http://www.mozilla.org/keymaster/gatekeeper/there.is.only.xul\");",
+                  "",
+                  "/* Lesezeichen-Symbolleiste etwas kompakter */",
+                  "#PersonalToolbar toolbarbutton {",
+                  "  margin: 0 2px !important;",
+                  "  font-family: \"Trebuchet MS\", sans-serif;",
+                  "}",
+                  "",
+                  "/* Der aktive Tab soll auffallen */",
+                  "tab[selected=\"true\"] { background-color: rgb(70,110,170)!important; color: "
+                  "black!important;  }",
+              }));
+    EXPECT_EQ(read(QStringLiteral("chrome/userContent.css")), contentBefore);
+
+    // A second apply of what the program wrote changes nothing.
+    const QByteArray chromeOnce = read(QStringLiteral("chrome/userChrome.css"));
+    const QByteArray userOnce = read(QStringLiteral("user.js"));
+    page->ReadFirefoxSettings();
+    click(*page, "AdvGlowButton_Set_Firefox");
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")), chromeOnce);
+    EXPECT_EQ(read(QStringLiteral("user.js")), userOnce);
+}
+
+TEST_F(FirefoxPageTest, AppliedControlsReadBackTheSame)
+{
+    auto page = makePage();
+    QSignalSpy applied(page.get(), &FirefoxPage::settingsApplied);
+    setChecked(*page, "CheckBox_Firefox_network_prefetch_next", false);
+    child<QSpinBox>(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay")->setValue(50);
+    setChecked(*page, "CheckBox_firefox_layout_spellcheckDefault", true);
+    setChecked(*page, "CheckBox_FireFox_browser_search_openintab", false);
+    setChecked(*page, "CheckBox_FireFox_browser_tabs_opentabfor_middleclick", false);
+    setChecked(*page, "CheckBox_Firefox_browser_blink_allowed", true);
+    setChecked(*page, "CheckBox_FireFox_Marquee", false);
+    setChecked(*page, "RadioButton_FireFox_SideBarPosition2", true);
+    setChecked(*page, "CheckBox_FireFox_ColorActiveTab", false);
+    child<QSpinBox>(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth")->setValue(80);
+    setChecked(*page, "RadioButton_FireFox_browser_tabs_closeButtons2", true);
+    const firefox::FirefoxSettings chosen = page->settings();
+
+    click(*page, "AdvGlowButton_Set_Firefox");
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")),
+              lines({
+                  "/* userChrome.css - Anpassungen der Browseroberflaeche */",
+                  "@namespace url(\"http://www.mozilla.org/keymaster/gatekeeper/there.is.only.xul\");",
+                  "",
+                  "/* Lesezeichen-Symbolleiste etwas kompakter */",
+                  "#PersonalToolbar toolbarbutton {",
+                  "  margin: 0 2px !important;",
+                  "  font-family: \"Trebuchet MS\", sans-serif;",
+                  "}",
+                  "",
+                  "/* Der aktive Tab soll auffallen */",
+                  "hbox#browser>vbox { direction: ltr;  }",
+                  "hbox#browser { direction: rtl;  }",
+              }));
+    EXPECT_EQ(read(QStringLiteral("chrome/userContent.css")),
+              lines({
+                  "/* userContent.css - Anpassungen fuer Internetseiten */",
+                  "a:visited { color: #551A8B !important; }",
+                  "",
+                  "@-moz-document domain(example.de) {",
+                  "  body { font-size: 110% !important; }",
+                  "}",
+                  "marquee { -moz-binding: none!important; display: block; height: auto!important;  }",
+              }));
+    const QByteArray prefs = read(QStringLiteral("prefs.js"));
+    EXPECT_TRUE(prefs.contains("\r\nuser_pref(\"network.prefetch-next\", false);\r\n"));
+    EXPECT_TRUE(prefs.contains("\r\nuser_pref(\"layout.spellcheckDefault\", 2);\r\n"));
+    EXPECT_TRUE(prefs.contains("\r\nuser_pref(\"browser.search.openintab\", false);\r\n"));
+    EXPECT_TRUE(prefs.contains("\r\nuser_pref(\"browser.tabs.closeButtons\", 2);\r\n"));
+    EXPECT_EQ(read(QStringLiteral("user.js")),
+              lines({
+                  "// Eigene Einstellungen, von Hand eingetragen",
+                  "// Diese Datei liest Firefox nach prefs.js; was hier steht, gilt.",
+                  "",
+                  "user_pref(\"browser.tabs.closeButtons\", 2);",
+                  "user_pref(\"browser.tabs.tabMinWidth\", 80);",
+                  "user_pref(\"browser.blink_allowed\", true);",
+                  "user_pref(\"nglayout.initialpaint.delay\", 50);",
+                  "user_pref(\"browser.tabs.opentabfor.middleclick\", false);",
+              }));
+
+    // Without a tab-colour rule the sample of a new page shows its first colour.
+    firefox::FirefoxSettings expected = chosen;
+    expected.Shape_FireFox_ActiveTabColor = firefox::FirefoxSettings().Shape_FireFox_ActiveTabColor;
+    expected.Shape_FireFox_ActiveTabColor = firefox::FirefoxSettings().Shape_FireFox_ActiveTabColor;
+    auto fresh = makePage();
+    EXPECT_EQ(fresh->settings(), expected);
+}
+
+TEST_F(FirefoxPageTest, EmptyProfileShowsDefaultsAndGetsItsFiles)
+{
+    emptyProfile();
+    auto page = makePage();
+    firefox::FirefoxSettings defaults;
+    EXPECT_EQ(page->settings(), defaults);
+
+    click(*page, "AdvGlowButton_Set_Firefox");
+    EXPECT_EQ(read(QStringLiteral("prefs.js")), QByteArray());
+    EXPECT_EQ(read(QStringLiteral("user.js")),
+              lines({
+                  "user_pref(\"browser.blink_allowed\", true);",
+                  "user_pref(\"network.prefetch-next\", true);",
+                  "user_pref(\"nglayout.initialpaint.delay\", 250);",
+                  "user_pref(\"layout.spellcheckDefault\", 1);",
+                  "user_pref(\"browser.search.openintab\", false);",
+                  "user_pref(\"browser.tabs.closeButtons\", 1);",
+                  "user_pref(\"browser.tabs.opentabfor.middleclick\", true);",
+                  "user_pref(\"browser.tabs.tabMinWidth\", 100);",
+              }));
+    // The chrome folder did not exist: it is made for the two style files.
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")), QByteArray());
+    EXPECT_EQ(read(QStringLiteral("chrome/userContent.css")), QByteArray());
+}
+
+TEST_F(FirefoxPageTest, PreferenceInBothFilesIsReplacedInBoth)
+{
+    emptyProfile();
+    write(QStringLiteral("prefs.js"), "user_pref(\"nglayout.initialpaint.delay\", 0);\n"
+                                      "user_pref(\"browser.tabs.tabMinWidth\", 75);\n");
+    write(QStringLiteral("user.js"), "user_pref(\"NGLAYOUT.initialpaint.delay\", 400);\n");
+    auto page = makePage();
+    EXPECT_EQ(value(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay"), 400);
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 75);
+    child<QSpinBox>(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay")->setValue(50);
+    page->ApplyFirefoxSettings();
+    const QByteArray prefs = read(QStringLiteral("prefs.js"));
+    EXPECT_TRUE(prefs.startsWith("user_pref(\"nglayout.initialpaint.delay\", 50);\r\n"
+                                 "user_pref(\"browser.tabs.tabMinWidth\", 75);\r\n"));
+    const QByteArray user = read(QStringLiteral("user.js"));
+    EXPECT_TRUE(user.startsWith("user_pref(\"nglayout.initialpaint.delay\", 50);\r\n"));
+    EXPECT_EQ(user.count("nglayout.initialpaint.delay"), 1);
+    EXPECT_EQ(prefs.count("nglayout.initialpaint.delay"), 1);
+    EXPECT_FALSE(user.contains("tabMinWidth")); // found in prefs.js, so nothing appended
+}
+
+TEST(FindPrefLineTest, FindsTheFirstLineNamingThePreference)
+{
+    const QStringList lines = {
+        QStringLiteral("# Mozilla User Preferences"),
+        QStringLiteral("// old: user_pref(\"browser.blink_allowed\", false);"),
+        QStringLiteral("user_pref(\"Browser.Blink_Allowed\", true);"),
+        QStringLiteral("  user_pref( \"layout.spellcheckDefault\" ,  2 ) ; "),
+        QStringLiteral("browser.tabs.closeButtons"),
+        QStringLiteral("user_pref(\"browser.startup.homepage\", \"http://a.de/, http://b.de/\");"),
+    };
+    struct Case
+    {
+        const char* name;
+        bool found;
+        int index;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"browser.blink_allowed", true, 1, "false"},
+        {"LAYOUT.SPELLCHECKDEFAULT", true, 3, "2"},
+        {"browser.tabs.closeButtons", true, 4, "browser.tabs.closeButtons"},
+        {"browser.startup.homepage", true, 5, "\"http://a.de/,http://b.de/\""},
+        {"network.prefetch-next", false, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int index = 99;
+        QString value = QStringLiteral("x");
+        EXPECT_EQ(firefox::FindPrefLine(lines, QString::fromLatin1(c.name), index, value), c.found);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(value, QString::fromLatin1(c.value));
+    }
+}
+
+TEST_F(FirefoxPageTest, OddStoredValuesFallBack)
+{
+    emptyProfile();
+    write(QStringLiteral("prefs.js"), "user_pref(\"layout.spellcheckDefault\", 2);\r\n"
+                                      "user_pref(\"browser.tabs.closeButtons\", 0);\r\n"
+                                      "user_pref(\"browser.blink_allowed\", false);\r\n"
+                                      "user_pref(\"browser.tabs.tabMinWidth\", 90);\r\n");
+    write(QStringLiteral("user.js"), "user_pref(\"layout.spellcheckDefault\", 0);\r"
+                                     "user_pref(\"browser.tabs.closeButtons\", 7);\r"
+                                     "user_pref(\"browser.blink_allowed\", \"ja\");\r"
+                                     "user_pref(\"browser.tabs.tabMinWidth\", breit);\r"
+                                     "user_pref(\"nglayout.initialpaint.delay\", 99999);\r");
+    auto page = makePage();
+    // Values that say nothing leave what prefs.js said; numbers that are none give the default.
+    EXPECT_TRUE(checked(*page, "CheckBox_firefox_layout_spellcheckDefault"));
+    EXPECT_TRUE(checked(*page, "RadioButton_FireFox_browser_tabs_closeButtons0"));
+    EXPECT_FALSE(checked(*page, "CheckBox_Firefox_browser_blink_allowed"));
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 100);
+    EXPECT_EQ(value(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay"), 10000);
+
+    // Only in user.js: 0 and 7 leave the absent states.
+    emptyProfile();
+    write(QStringLiteral("user.js"), "user_pref(\"layout.spellcheckDefault\", 0);\n"
+                                     "user_pref(\"browser.tabs.closeButtons\", 7);\n");
+    page->ReadFirefoxSettings();
+    EXPECT_FALSE(checked(*page, "CheckBox_firefox_layout_spellcheckDefault"));
+    EXPECT_TRUE(checked(*page, "RadioButton_FireFox_browser_tabs_closeButtons1"));
+    page->ApplyFirefoxSettings();
+    EXPECT_TRUE(read(QStringLiteral("user.js"))
+                    .startsWith(QByteArray("user_pref(\"layout.spellcheckDefault\", 1);\r\n"
+                                           "user_pref(\"browser.tabs.closeButtons\", 1);\r\n")));
+}
+
+TEST_F(FirefoxPageTest, HandWrittenRulesAreRecognisedAndForeignTextKept)
+{
+    emptyProfile();
+    write(QStringLiteral("chrome/userChrome.css"),
+          fixture(QStringLiteral("firefox-foreign-styles/chrome/userChrome.css")));
+    auto page = makePage();
+    EXPECT_TRUE(checked(*page, "CheckBox_FireFox_ColorActiveTab"));
+    EXPECT_EQ(page->settings().Shape_FireFox_ActiveTabColor, QColor(10, 20, 30));
+    EXPECT_TRUE(checked(*page, "RadioButton_FireFox_SideBarPosition2")); // outer rule first, inner after
+
+    dialogs.setNextColor(QColor(1, 2, 3));
+    click(*page, "Button_FireFox_ChangeActiveTabColor");
+    EXPECT_EQ(page->settings().Shape_FireFox_ActiveTabColor, QColor(1, 2, 3));
+    dialogs.setNextColor(std::nullopt); // cancelled: the sample keeps its colour
+    click(*page, "Button_FireFox_ChangeActiveTabColor");
+    EXPECT_EQ(page->settings().Shape_FireFox_ActiveTabColor, QColor(1, 2, 3));
+
+    setChecked(*page, "RadioButton_FireFox_SideBarPosition1", true);
+    click(*page, "AdvGlowButton_Set_Firefox");
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")),
+              fixture(QStringLiteral("firefox-foreign-styles/expected-userChrome-left.css")));
+}
+
+TEST(StyleRulesTest, ColourComponentsThatAreNoNumbersReadAs128)
+{
+    struct Case
+    {
+        const char* rule;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"tab[selected=\"true\"]{background-color:rgb(10,,30)}", QColor(10, 128, 30)},
+        {"tab[selected=\"true\"]{background-color:rgb(10,x,300)}", QColor(10, 128, 300 & 0xff)},
+        {"tab[selected=\"true\"]{background-color:rgb(-1,0,0)}", QColor(255, 0, 0)},
+        {"tab[selected=\"true\"]{background-color:RGB(7)}", QColor(0, 0, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        TestMachine machine;
+        machine.machine().setUserName(QStringLiteral("Berger"));
+        ASSERT_TRUE(machine.machine().ensureUserProfile());
+        const QString chrome = machine.path(
+            QStringLiteral("Documents and Settings/Berger/Application Data/Mozilla/Firefox/Profiles/") +
+            kProfileName + QStringLiteral("/chrome/userChrome.css"));
+        QFile file(chrome);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.rule);
+        file.close();
+        QString profileDir;
+        firefox::FirefoxSettings settings;
+        firefox::ReadFirefoxSettings(machine.machine(), profileDir, settings);
+        EXPECT_TRUE(settings.CheckBox_FireFox_ColorActiveTab);
+        EXPECT_EQ(settings.Shape_FireFox_ActiveTabColor, c.color);
+    }
+}
+
+TEST_F(FirefoxPageTest, SidebarRulesComeAndGoAsAPair)
+{
+    for (const bool outerFirst : {false, true}) {
+        SCOPED_TRACE(outerFirst ? "outer rule first" : "inner rule first");
+        emptyProfile();
+        const QByteArray inner = "hbox#browser>vbox {direction: ltr}\n";
+        const QByteArray outer = "hbox#browser {direction: rtl}\n";
+        write(QStringLiteral("chrome/userChrome.css"),
+              "#a { color: red }\n" + (outerFirst ? outer + inner : inner + outer));
+        auto page = makePage();
+        EXPECT_TRUE(checked(*page, "RadioButton_FireFox_SideBarPosition2"));
+        setChecked(*page, "RadioButton_FireFox_SideBarPosition1", true);
+        page->ApplyFirefoxSettings();
+        EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")), lines({"#a { color: red }"}));
+
+        setChecked(*page, "RadioButton_FireFox_SideBarPosition2", true);
+        page->ApplyFirefoxSettings();
+        page->ApplyFirefoxSettings();
+        EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")),
+                  lines({"#a { color: red }", "hbox#browser>vbox { direction: ltr;  }",
+                         "hbox#browser { direction: rtl;  }"}));
+    }
+}
+
+TEST_F(FirefoxPageTest, MarqueeRuleIsAddedOnceAndRemovedWhenAllowed)
+{
+    auto page = makePage();
+    setChecked(*page, "CheckBox_FireFox_Marquee", false);
+    page->ApplyFirefoxSettings();
+    page->ReadFirefoxSettings();
+    EXPECT_FALSE(checked(*page, "CheckBox_FireFox_Marquee"));
+    page->ApplyFirefoxSettings();
+    const QByteArray content = read(QStringLiteral("chrome/userContent.css"));
+    EXPECT_EQ(content.count("marquee"), 1);
+
+    setChecked(*page, "CheckBox_FireFox_Marquee", true);
+    page->ApplyFirefoxSettings();
+    EXPECT_EQ(read(QStringLiteral("chrome/userContent.css")).count("marquee"), 0);
+}
+
+TEST_F(FirefoxPageTest, OnlyTheLastOfSeveralTabRulesIsReplaced)
+{
+    emptyProfile();
+    write(QStringLiteral("chrome/userChrome.css"), "tab[selected=\"true\"]{background-color:rgb(1,1,1)}\n"
+                                                   "tab[selected=\"true\"]{background-color:rgb(2,2,2)}\n");
+    auto page = makePage();
+    EXPECT_EQ(page->settings().Shape_FireFox_ActiveTabColor, QColor(2, 2, 2));
+    page->ApplyFirefoxSettings();
+    EXPECT_EQ(
+        read(QStringLiteral("chrome/userChrome.css")),
+        lines(
+            {"tab[selected=\"true\"]{background-color:rgb(1,1,1)}",
+             "tab[selected=\"true\"] { background-color: rgb(2,2,2)!important; color: black!important;  }"}));
+    // Switching the colour off takes every tab-colour rule away, so the next read agrees.
+    setChecked(*page, "CheckBox_FireFox_ColorActiveTab", false);
+    page->ApplyFirefoxSettings();
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")), QByteArray());
+    page->ReadFirefoxSettings();
+    EXPECT_FALSE(checked(*page, "CheckBox_FireFox_ColorActiveTab"));
+}
+
+TEST_F(FirefoxPageTest, FileThatCannotBeWrittenIsShownAndEndsTheApply)
+{
+    // user.js is a folder: prefs.js is written, nothing after it.
+    const QByteArray chromeBefore = read(QStringLiteral("chrome/userChrome.css"));
+    ASSERT_TRUE(QFile::remove(profile + QStringLiteral("/user.js")));
+    ASSERT_TRUE(QDir().mkpath(profile + QStringLiteral("/user.js")));
+    auto page = makePage();
+    child<QSpinBox>(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth")->setValue(200);
+    setChecked(*page, "CheckBox_Firefox_network_prefetch_next", false);
+    setChecked(*page, "CheckBox_FireFox_ColorActiveTab", false);
+    click(*page, "AdvGlowButton_Set_Firefox");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).icon, MsgIcon::Error);
+    EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("user.js")))
+        << dialogs.shown().at(0).text.toStdString();
+    EXPECT_TRUE(
+        read(QStringLiteral("prefs.js")).contains("user_pref(\"network.prefetch-next\", false);\r\n"));
+    EXPECT_TRUE(QFileInfo(profile + QStringLiteral("/user.js")).isDir());
+    EXPECT_EQ(read(QStringLiteral("chrome/userChrome.css")), chromeBefore);
+
+    // The chrome folder is a file: prefs.js and user.js are written, the style files are not.
+    dialogs.clear();
+    ASSERT_TRUE(QDir(profile + QStringLiteral("/user.js")).removeRecursively());
+    ASSERT_TRUE(QDir(profile + QStringLiteral("/chrome")).removeRecursively());
+    write(QStringLiteral("chrome"), "kein Ordner");
+    click(*page, "AdvGlowButton_Set_Firefox");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).icon, MsgIcon::Error);
+    EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("userChrome.css")));
+    EXPECT_TRUE(
+        read(QStringLiteral("user.js")).contains("user_pref(\"browser.tabs.tabMinWidth\", 200);\r\n"));
+    EXPECT_EQ(read(QStringLiteral("chrome")), QByteArray("kein Ordner"));
+    // No temporary file is left beside the profile's files.
+    EXPECT_EQ(QDir(profile).entryList(QDir::Files | QDir::Hidden).size(), 3); // prefs.js, user.js, chrome
+}
+
+TEST_F(FirefoxPageTest, WithoutProfileThePageIsOff)
+{
+    ASSERT_TRUE(QDir(firefoxDir).removeRecursively());
+    auto page = makePage();
+    EXPECT_TRUE(page->FirefoxProfileDir().isEmpty());
+    EXPECT_TRUE(child<QLabel>(*page, "Label_Firefox_NoProfile")->isVisible());
+    for (const char* name :
+         {"CheckBox_Firefox_network_prefetch_next", "AdvSpinEdit_firefox_nglayout_initialpaint_delay",
+          "CheckBox_FireFox_Marquee", "RadioButton_FireFox_SideBarPosition2",
+          "CheckBox_FireFox_ColorActiveTab", "Button_FireFox_ChangeActiveTabColor",
+          "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth", "RadioButton_FireFox_browser_tabs_closeButtons3"})
+        EXPECT_FALSE(child<QWidget>(*page, name)->isEnabled()) << name;
+    EXPECT_TRUE(page->ApplyFirefoxSettings());
+    EXPECT_FALSE(QFileInfo::exists(firefoxDir));
+
+    // A profile made later is read and written, but the controls stay off for the run.
+    ASSERT_TRUE(QDir().mkpath(profile));
+    page->ReadFirefoxSettings();
+    EXPECT_EQ(page->FirefoxProfileDir(), profile);
+    EXPECT_FALSE(child<QWidget>(*page, "CheckBox_FireFox_Marquee")->isEnabled());
+    EXPECT_TRUE(page->ApplyFirefoxSettings());
+    EXPECT_TRUE(exists(QStringLiteral("user.js")));
+}
+
+TEST_F(FirefoxPageTest, ResetAsksThenWritesTheDefaults)
+{
+    auto page = makePage();
+    dialogs.setNextAnswer(MsgAnswer::No);
+    click(*page, "AdvGlowButton_Reset_Firefox");
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 120);
+
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    click(*page, "AdvGlowButton_Reset_Firefox");
+    ASSERT_EQ(dialogs.shown().size(), 2); // the two questions, no report
+    EXPECT_EQ(dialogs.shown().at(1).text, msg::MESSAGE_ASK_SURETORESET);
+    EXPECT_EQ(dialogs.shown().at(1).icon, MsgIcon::Question);
+    firefox::FirefoxSettings expected;
+    expected.Shape_FireFox_ActiveTabColor = QColor(70, 110, 170); // the sample keeps its colour
+    EXPECT_EQ(page->settings(), expected);
+    const QByteArray user = read(QStringLiteral("user.js"));
+    EXPECT_TRUE(user.contains("user_pref(\"browser.tabs.closeButtons\", 1);\r\n"));
+    EXPECT_TRUE(user.contains("user_pref(\"browser.tabs.tabMinWidth\", 100);\r\n"));
+    EXPECT_TRUE(user.contains("user_pref(\"browser.blink_allowed\", true);\r\n"));
+    EXPECT_FALSE(read(QStringLiteral("chrome/userChrome.css")).contains("tab[selected"));
+    expected.Shape_FireFox_ActiveTabColor = firefox::FirefoxSettings().Shape_FireFox_ActiveTabColor;
+    auto fresh = makePage();
+    EXPECT_EQ(fresh->settings(), expected);
+}
+
+TEST_F(FirefoxPageTest, TextEncodingsAreReadAndNothingIsLostOnWriting)
+{
+    emptyProfile();
+    // UTF-8 with its mark and LF line ends; the umlaut fits the ANSI code page.
+    write(QStringLiteral("prefs.js"), "\xef\xbb\xbf// Gr\xc3\xbc\xc3\x9f"
+                                      "e\nuser_pref(\"browser.blink_allowed\", false);\n");
+    // UTF-16 with an arrow that the ANSI code page cannot hold.
+    const QString styles = QStringLiteral("a::after { content: \"\u2192\"; }\r\n");
+    QByteArray utf16("\xff\xfe", 2);
+    for (const QChar c : styles)
+        utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
+    write(QStringLiteral("chrome/userContent.css"), utf16);
+    auto page = makePage();
+    EXPECT_FALSE(checked(*page, "CheckBox_Firefox_browser_blink_allowed"));
+    page->ApplyFirefoxSettings();
+    EXPECT_EQ(read(QStringLiteral("prefs.js")),
+              QByteArray("// Gr\xfc\xdf"
+                         "e\r\nuser_pref(\"browser.blink_allowed\", false);\r\n"));
+    EXPECT_EQ(read(QStringLiteral("chrome/userContent.css")), QByteArray("\xef\xbb\xbf") + styles.toUtf8());
+
+    // Bytes without a mark come back exactly as they were (Firefox itself writes UTF-8).
+    const QByteArray utf8Line = "user_pref(\"browser.download.dir\", \"C:\\\\M\xc3\xbcller\");";
+    write(QStringLiteral("prefs.js"), utf8Line + "\r\n");
+    page->ReadFirefoxSettings();
+    page->ApplyFirefoxSettings();
+    EXPECT_TRUE(read(QStringLiteral("prefs.js")).startsWith(QByteArray(utf8Line + "\r\n")));
+}
+
+TEST_F(FirefoxPageTest, ProfilesIniNamesTheProfile)
+{
+    const QString second = firefoxDir + QStringLiteral("/Profiles/aaaa.zweit");
+    ASSERT_TRUE(QDir().mkpath(second));
+    const auto writeIni = [&](const QByteArray& text) {
+        QFile ini(firefoxDir + QStringLiteral("/profiles.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+    };
+    auto page = makePage();
+    EXPECT_EQ(page->FirefoxProfileDir(), profile); // the template's only entry
+
+    writeIni("[General]\r\nStartWithLastProfile=1\r\n\r\n[Profile0]\r\nName=default\r\nIsRelative=1\r\nPath="
+             "Profiles/"
+             "k3x9q2mf.default\r\n\r\n[Profile1]\r\nName=zweit\r\nIsRelative=1\r\nPath=Profiles/"
+             "aaaa.zweit\r\nDefault=1\r\n");
+    page->ReadFirefoxSettings();
+    EXPECT_EQ(page->FirefoxProfileDir(), second);
+
+    writeIni("[Profile0]\r\nName=abs\r\nIsRelative=0\r\nPath=C:\\Documents and Settings\\Berger\\Application "
+             "Data\\Mozilla\\Firefox\\Profiles\\K3X9Q2MF.DEFAULT\r\n");
+    page->ReadFirefoxSettings();
+    EXPECT_EQ(page->FirefoxProfileDir(), profile);
+
+    // A profile outside the user's own files is not followed; the first folder of Profiles is used.
+    ASSERT_TRUE(QDir().mkpath(machine.path(QStringLiteral("WINDOWS/fremd"))));
+    writeIni(
+        "[Profile0]\r\nName=fremd\r\nIsRelative=1\r\nPath=../../../../../WINDOWS/fremd\r\nDefault=1\r\n");
+    page->ReadFirefoxSettings();
+    EXPECT_EQ(page->FirefoxProfileDir(), second);
+}
+
+TEST_F(FirefoxPageTest, TabStripChoosesTheSubPage)
+{
+    auto page = makePage();
+    QTabBar* tabs = child<QTabBar>(*page, "AdvOfficeTabSet_Firefox");
+    ASSERT_EQ(tabs->count(), 4);
+    const QStringList captions = {QStringLiteral("Performance"), QStringLiteral("Bedienung"),
+                                  QStringLiteral("Darstellung"), QStringLiteral("Tabbed-Browsing")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->tabText(i), captions.at(i));
+        tabs->setCurrentIndex(i);
+        EXPECT_EQ(child<QStackedWidget>(*page, "PageControl_Firefox")->currentIndex(), i);
+    }
+    EXPECT_EQ(child<QCheckBox>(*page, "CheckBox_FireFox_Marquee")->property("tag").toInt(), 1);
+    EXPECT_EQ(child<QSpinBox>(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay")->singleStep(), 10);
+    EXPECT_EQ(child<QSpinBox>(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay")->maximum(), 10000);
+}
