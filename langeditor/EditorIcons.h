@@ -1,0 +1,12 @@
+// The two row pictures of the item list, drawn at run time so they stay sharp on any screen.
+#pragma once
+
+#include <QIcon>
+
+namespace editor_icons {
+
+QIcon doneIcon();    // the item has a text in the target language
+QIcon missingIcon(); // the item's text is still empty
+QIcon programIcon(); // the editor's window icon
+
+} // namespace editor_icons

@@ -1,0 +1,159 @@
+#include "ItemListModel.h"
+
+#include "EditorIcons.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Width texts are read as integers for sorting; the rows hold the number already.
+bool lessByColumn(const ItemRow& a, const ItemRow& b, int column)
+{
+    switch (column) {
+    case ItemListModel::ColItem:
+        return a.Item < b.Item;
+    case ItemListModel::ColTyp:
+        return a.Typ < b.Typ;
+    case ItemListModel::ColWidth:
+        return a.Width < b.Width;
+    case ItemListModel::ColVersion:
+        return a.Version < b.Version;
+    default:
+        return a.Caption < b.Caption;
+    }
+}
+
+QString oneLine(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QStringLiteral(" \u21b5 "));
+    out.replace(QLatin1Char('\n'), QStringLiteral(" \u21b5 "));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return out;
+}
+
+} // namespace
+
+ItemListModel::ItemListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
+
+bool ItemListModel::isMissingText(const QString& caption)
+{
+    return caption.trimmed().isEmpty();
+}
+
+int ItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ItemListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const ItemRow& r = m_rows[size_t(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        switch (index.column()) {
+        case ColItem:
+            return r.Item;
+        case ColTyp:
+            return r.Typ;
+        case ColWidth:
+            return QString::number(r.Width);
+        case ColVersion:
+            return r.Version;
+        case ColCaption:
+            return role == Qt::ToolTipRole ? QVariant(r.Caption.left(2000)) : QVariant(oneLine(r.Caption));
+        }
+    }
+    if (role == CaptionRole)
+        return r.Caption;
+    if (role == Qt::DecorationRole && index.column() == ColItem)
+        return isMissingText(r.Caption) ? editor_icons::missingIcon() : editor_icons::doneIcon();
+    if (role == Qt::TextAlignmentRole && index.column() == ColWidth)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const titles[] = {"Item", "Typ", "Width", "Version", "Caption"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
+}
+
+void ItemListModel::sort(int column, Qt::SortOrder)
+{
+    if (column < 0 || column >= ColumnCount || m_rows.empty())
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return lessByColumn(m_rows[size_t(a)], m_rows[size_t(b)], column);
+    });
+    std::vector<int> newPos(m_rows.size());
+    std::vector<ItemRow> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newPos[size_t(order[i])] = int(i);
+        sorted.push_back(std::move(m_rows[size_t(order[i])]));
+    }
+    m_rows = std::move(sorted);
+    // The selection and the current row follow their items to the new places.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& idx : before)
+        after.append(index(newPos[size_t(idx.row())], idx.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ItemListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_missing = 0;
+    endResetModel();
+}
+
+void ItemListModel::setRows(std::vector<ItemRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_missing = int(std::count_if(m_rows.begin(), m_rows.end(),
+                                  [](const ItemRow& r) { return isMissingText(r.Caption); }));
+    endResetModel();
+}
+
+void ItemListModel::appendRow(ItemRow row)
+{
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    if (isMissingText(row.Caption))
+        ++m_missing;
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+bool ItemListModel::setCaption(int r, const QString& caption)
+{
+    if (r < 0 || r >= int(m_rows.size()))
+        return false;
+    ItemRow& row = m_rows[size_t(r)];
+    if (row.Caption == caption)
+        return false;
+    m_missing += int(isMissingText(caption)) - int(isMissingText(row.Caption));
+    row.Caption = caption;
+    Q_EMIT dataChanged(index(r, ColItem), index(r, ColCaption));
+    return true;
+}

@@ -1,0 +1,9 @@
+#include "EditorStartup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return RunEditor(QApplication::arguments());
+}
