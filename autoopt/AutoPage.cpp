@@ -71,16 +71,21 @@ autoopt::AutoExtras AutoPage::extras() const
     return extras;
 }
 
+platform::Dialogs& AutoPage::dialogs() const
+{
+    return m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+}
+
 bool AutoPage::confirm(const QString& question)
 {
-    return m_context.dialogs->messageBox(window(), question, m_context.AppTitle, platform::MsgIcon::Question,
-                                         platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+    return dialogs().messageBox(window(), question, m_context.AppTitle, platform::MsgIcon::Question,
+                                platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
 void AutoPage::inform(const QString& text)
 {
-    m_context.dialogs->messageBox(window(), text, m_context.AppTitle, platform::MsgIcon::Information,
-                                  platform::MsgButtons::Ok);
+    dialogs().messageBox(window(), text, m_context.AppTitle, platform::MsgIcon::Information,
+                         platform::MsgButtons::Ok);
 }
 
 void AutoPage::readAllPagesAfresh()

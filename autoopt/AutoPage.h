@@ -16,6 +16,9 @@
 #include <memory>
 
 struct AppContext;
+namespace platform {
+class Dialogs;
+}
 class SystemPage;
 class IEPage;
 class FirefoxPage;
@@ -57,6 +60,7 @@ Q_SIGNALS:
     void settingsApplied();
 
 private:
+    platform::Dialogs& dialogs() const;
     autoopt::AutoExtras extras() const;
     bool confirm(const QString& question);
     void inform(const QString& text);

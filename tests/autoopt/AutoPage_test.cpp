@@ -333,6 +333,31 @@ TEST_F(AutoPageTest, ExtrasRaiseButNeverLowerAndFollowTheirBoxes)
                     .startsWith("user_pref(\"nglayout.initialpaint.delay\", 50);\r\n"));
 }
 
+TEST_F(AutoPageTest, ChangesThatAPageSkipsStillCount)
+{
+    // From Windows Vista on the Alexa box is disabled and its apply skipped; without a Firefox
+    // profile the Firefox apply does nothing. The moved controls count all the same.
+    context.osFacts.MajorVersion = 6;
+    const QString alexaKey = QStringLiteral(
+        "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{c95fe080-8f5d-11d2-a20b-00aa003c157a}");
+    machine.writeHive(
+        QStringLiteral("HKEY_LOCAL_MACHINE.reg"),
+        machineHive() + QStringLiteral("[HKEY_LOCAL_MACHINE\\%1]\r\n\"clsid\"=\"x\"\r\n\r\n").arg(alexaKey));
+    const QString profiles = QFileInfo(profileDir).absolutePath();
+    ASSERT_TRUE(QDir(profileDir).removeRecursively());
+    createPages();
+    ASSERT_TRUE(firefoxPage->FirefoxProfileDir().isEmpty());
+
+    // System 7; IE 4 -> 8, 2 -> 4, Windows authentication and Alexa off; Firefox 250 -> 50.
+    EXPECT_EQ(start(msg::MESSAGE_AUTO_TYP_ISDN), done(12, true));
+    EXPECT_TRUE(machine.registry().keyExists(RegRoot::LocalMachine, alexaKey));
+    EXPECT_TRUE(QDir(profiles).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // The extension is read back switched on and counted again; nothing else is left to do.
+    EXPECT_EQ(start(msg::MESSAGE_AUTO_TYP_ISDN), done(1, false));
+    EXPECT_TRUE(machine.registry().keyExists(RegRoot::LocalMachine, alexaKey));
+}
+
 TEST_F(AutoPageTest, DecliningTheQuestionsChangesNothing)
 {
     createPages();
