@@ -1,6 +1,7 @@
 #include "TCorvexMouseImage3State.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,7 +64,7 @@ void TCorvexMouseImage3State::paintEvent(QPaintEvent*)
     const QPixmap& shown = picture(m_shown);
     if (!shown.isNull())
         painter.drawPixmap(rect(), shown);
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         // Keyboard users need to see where they are; the pictures carry no focus look of their own.
         painter.setRenderHint(QPainter::Antialiasing);
         QPen pen(QColor(255, 255, 255, 200), 1.5, Qt::DashLine);
@@ -101,6 +102,20 @@ void TCorvexMouseImage3State::mouseReleaseEvent(QMouseEvent* event)
     QAbstractButton::mouseReleaseEvent(event);
     if (isEnabled())
         showPicture(inside ? Picture::Hover : Picture::Normal);
+}
+
+void TCorvexMouseImage3State::focusInEvent(QFocusEvent* event)
+{
+    // Only keyboard users need the focus mark; a window that just opened does not show it.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void TCorvexMouseImage3State::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }
 
 void TCorvexMouseImage3State::changeEvent(QEvent* event)

@@ -38,9 +38,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QPixmap m_normal, m_hover, m_active;
     Picture m_shown = Picture::Normal;
     QString m_caption;
+    bool m_keyboardFocus = false;
 };
