@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 
 void applyEditorFont(QWidget* window)
 {
@@ -25,4 +27,16 @@ void applySmallWindowStyle(QDialog* dialog, bool stayOnTop)
     dialog->setWindowIcon(editor_icons::programIcon());
     dialog->setModal(true);
     dialog->setFixedSize(dialog->size().expandedTo(dialog->sizeHint()));
+    centreOnScreen(dialog);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    QRect frame(QPoint(0, 0), window->size());
+    frame.moveCenter(free.center());
+    window->move(qMax(frame.left(), free.left()), qMax(frame.top(), free.top()));
 }

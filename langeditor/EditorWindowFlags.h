@@ -8,3 +8,5 @@ class QDialog;
 void applyEditorFont(QWidget* window);
 // A dialog border with only the close button; optionally above the other windows.
 void applySmallWindowStyle(QDialog* dialog, bool stayOnTop);
+// Places the window in the middle of the screen's free area.
+void centreOnScreen(QWidget* window);

@@ -39,6 +39,7 @@ TForm2::TForm2(TForm_qLangEditor& editor, platform::Dialogs& dialogs, QString tr
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size().expandedTo(sizeHint()));
+    centreOnScreen(this);
     ui->TntComboBox_DUMMY->hide();
 
     connect(ui->TntButton1, &QPushButton::clicked, this, &TForm2::TntButton1Click);

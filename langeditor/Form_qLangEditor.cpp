@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -95,6 +96,7 @@ TForm_qLangEditor::TForm_qLangEditor(platform::Dialogs& dialogs, QString transla
     for (int i = 0; i < 3; ++i) {
         m_status[i] = new QLabel(this);
         m_status[i]->setMinimumWidth(i == 2 ? 200 : 148);
+        m_status[i]->setContentsMargins(6, 1, 6, 1);
         statusBar()->addWidget(m_status[i]);
     }
     m_status[0]->setText(QStringLiteral("IndexItems: XXX"));
@@ -125,7 +127,11 @@ TForm_qLangEditor::TForm_qLangEditor(platform::Dialogs& dialogs, QString transla
     connect(ui->Memo_Edit, &QPlainTextEdit::textChanged, this, &TForm_qLangEditor::Memo_EditChange);
     ui->ScrollBox_Preview->viewport()->installEventFilter(this);
 
-    resize(800, 820);
+    QSize wanted(800, 820);
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
+    resize(wanted);
+    centreOnScreen(this);
     FormCreate();
 }
 
@@ -274,8 +280,10 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
         int widest = 0;
         for (int r = 0; r < m_model->size(); ++r)
             widest = qMax(widest, fm.horizontalAdvance(m_model->row(r).Item));
+        // Room for the row picture beside the name as well as the cell's margins.
         if (widest + 28 > 0)
-            ui->ListView_Items->horizontalHeader()->resizeSection(ItemListModel::ColItem, widest + 28);
+            ui->ListView_Items->horizontalHeader()->resizeSection(
+                ItemListModel::ColItem, widest + 28 + ui->ListView_Items->iconSize().width());
         rebuildChangeToMenu();
         setWindowTitle(kWindowTitle + QStringLiteral(" ; ") + QDir::toNativeSeparators(TargetFile));
     }
