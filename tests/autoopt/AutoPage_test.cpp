@@ -358,6 +358,58 @@ TEST_F(AutoPageTest, ChangesThatAPageSkipsStillCount)
     EXPECT_TRUE(machine.registry().keyExists(RegRoot::LocalMachine, alexaKey));
 }
 
+TEST(AutoPageOnTheShippedMachine, FirstStartChangesSomethingAndTheSecondOnlyTheUnstoredTtl)
+{
+    TestMachine machine;
+    ScriptedDialogs dialogs;
+    AppContext context;
+    context.registry = &machine.registry();
+    context.machine = &machine.machine();
+    context.dialogs = &dialogs;
+    context.LaunchingUserSid = kLaunchingSid;
+    // What a first start of the program does for the launching user.
+    ASSERT_TRUE(machine.registry().ensureUserHive(kLaunchingSid));
+    ASSERT_TRUE(machine.machine().ensureUserProfile());
+
+    QWidget window;
+    auto* systemPage = new SystemPage(context, &window);
+    auto* iePage = new IEPage(context, &window);
+    auto* firefoxPage = new FirefoxPage(context, &window);
+    auto* page = new AutoPage(context, &window);
+    AdapterList adapters;
+    BuildAdapterList(machine.registry(), adapters, systemPage->adapterBox(), page->adapterBox());
+    systemPage->setAdapterList(&adapters);
+    page->setPages(systemPage, iePage, firefoxPage);
+    iePage->ComputeUserAgentDefaults();
+    firefoxPage->ReadFirefoxSettings();
+    ASSERT_FALSE(firefoxPage->FirefoxProfileDir().isEmpty());
+    const QString userJs = firefoxPage->FirefoxProfileDir() + QStringLiteral("/user.js");
+    ASSERT_FALSE(readBytes(userJs).contains("nglayout.initialpaint.delay\", 50)"));
+
+    page->connectionTypeBox()->setCurrentIndex(7); // DSL 6000
+    const QString suffix = QStringLiteral(" Einstellungen wurden verändert.\r\n") + msg::MESSAGE_NEED_REBOOT;
+    for (int run = 1; run <= 2; ++run) {
+        dialogs.clear();
+        dialogs.setNextAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("AdvGlowButton_StartAuto")),
+                          Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        const QString report = dialogs.shown().at(1).text;
+        ASSERT_TRUE(report.endsWith(suffix)) << report.toStdString();
+        const int total = report.left(report.size() - suffix.size()).toInt();
+        if (run == 1)
+            EXPECT_GT(total, 1);
+        else
+            EXPECT_EQ(total, 1);
+    }
+    EXPECT_EQ(tarn_REG::ReadRegInteger(machine.registry(), RegRoot::LocalMachine, kTcpip,
+                                       QStringLiteral("TcpWindowSize")),
+              92928);
+    EXPECT_TRUE(readBytes(userJs).contains("user_pref(\"nglayout.initialpaint.delay\", 50);\r\n") ||
+                readBytes(firefoxPage->FirefoxProfileDir() + QStringLiteral("/prefs.js"))
+                    .contains("user_pref(\"nglayout.initialpaint.delay\", 50);\r\n"));
+}
+
 TEST_F(AutoPageTest, DecliningTheQuestionsChangesNothing)
 {
     createPages();
