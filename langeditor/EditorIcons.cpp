@@ -42,8 +42,12 @@ QPixmap badge(int size, const QColor& fill, const QColor& rim, bool tick)
 QIcon makeIcon(const QColor& fill, const QColor& rim, bool tick)
 {
     QIcon icon;
-    for (int size : {16, 20, 24, 32, 48})
-        icon.addPixmap(badge(size, fill, rim, tick));
+    // The same picture on a selected row: the style's tinting would wash the colours out.
+    for (int size : {16, 20, 24, 32, 48}) {
+        const QPixmap pm = badge(size, fill, rim, tick);
+        icon.addPixmap(pm, QIcon::Normal);
+        icon.addPixmap(pm, QIcon::Selected);
+    }
     return icon;
 }
 

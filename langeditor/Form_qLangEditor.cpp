@@ -127,6 +127,14 @@ TForm_qLangEditor::TForm_qLangEditor(platform::Dialogs& dialogs, QString transla
     connect(ui->Memo_Edit, &QPlainTextEdit::textChanged, this, &TForm_qLangEditor::Memo_EditChange);
     ui->ScrollBox_Preview->viewport()->installEventFilter(this);
 
+    // Names for screen readers, taken from the captions above the parts.
+    ui->ListView_Items->setAccessibleName(ui->TntLabel_Items->text());
+    ui->Memo_Orginal->setAccessibleName(ui->TntLabel_Orginal->text());
+    ui->Memo_Edit->setAccessibleName(ui->TntLabel_Edit->text());
+    ui->ScrollBox_Preview->setAccessibleName(QStringLiteral("Preview"));
+    ui->TntLabel_Orginal->setBuddy(ui->Memo_Orginal);
+    ui->TntLabel_Edit->setBuddy(ui->Memo_Edit);
+
     QSize wanted(800, 820);
     if (const QScreen* screen = this->screen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
@@ -280,10 +288,12 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
         int widest = 0;
         for (int r = 0; r < m_model->size(); ++r)
             widest = qMax(widest, fm.horizontalAdvance(m_model->row(r).Item));
-        // Room for the row picture beside the name as well as the cell's margins.
+        // Room for the row picture beside the name as well as the cell's margins; at most half
+        // the list, so that the texts keep their room (the column can still be widened).
+        const int itemWidth = qMin(widest + 28 + ui->ListView_Items->iconSize().width(),
+                                   qMax(288, ui->ListView_Items->viewport()->width() / 2));
         if (widest + 28 > 0)
-            ui->ListView_Items->horizontalHeader()->resizeSection(
-                ItemListModel::ColItem, widest + 28 + ui->ListView_Items->iconSize().width());
+            ui->ListView_Items->horizontalHeader()->resizeSection(ItemListModel::ColItem, itemWidth);
         rebuildChangeToMenu();
         setWindowTitle(kWindowTitle + QStringLiteral(" ; ") + QDir::toNativeSeparators(TargetFile));
     }
