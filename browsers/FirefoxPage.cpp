@@ -154,7 +154,12 @@ void FirefoxPage::ReadFirefoxSettings()
     else
         m_profileDir.clear(), s.controlsEnabled = false;
     setSettings(s);
-    ui->Label_Firefox_NoProfile->setVisible(m_profileDir.isEmpty());
+    // Without a profile there is nothing to write: "Übernehmen" would report a success that
+    // did not happen.
+    const bool haveProfile = !m_profileDir.isEmpty();
+    ui->Label_Firefox_NoProfile->setVisible(!haveProfile);
+    ui->AdvGlowButton_Set_Firefox->setEnabled(haveProfile);
+    ui->AdvGlowButton_Reset_Firefox->setEnabled(haveProfile);
 }
 
 bool FirefoxPage::ApplyFirefoxSettings()
@@ -184,7 +189,7 @@ void FirefoxPage::AdvGlowButton_Refresh_FirefoxClick()
 
 void FirefoxPage::AdvGlowButton_Set_FirefoxClick()
 {
-    if (!ApplyFirefoxSettings())
+    if (m_profileDir.isEmpty() || !ApplyFirefoxSettings())
         return;
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
     dialogs.messageBox(this, msg::MESSAGE_NEED_BROWSERRESTART, m_context.AppTitle,
@@ -196,7 +201,8 @@ void FirefoxPage::AdvGlowButton_Reset_FirefoxClick()
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
     if (dialogs.messageBox(this, msg::MESSAGE_ASK_SURETORESET, m_context.AppTitle,
                            platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes ||
+        m_profileDir.isEmpty())
         return;
     ResetFirefoxSettings();
     ApplyFirefoxSettings();

@@ -542,12 +542,18 @@ TEST_F(FirefoxPageTest, WithoutProfileThePageIsOff)
         EXPECT_FALSE(child<QWidget>(*page, name)->isEnabled()) << name;
     EXPECT_TRUE(page->ApplyFirefoxSettings());
     EXPECT_FALSE(QFileInfo::exists(firefoxDir));
+    // Nothing can be applied, so no success is reported either.
+    EXPECT_FALSE(child<QPushButton>(*page, "AdvGlowButton_Set_Firefox")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*page, "AdvGlowButton_Reset_Firefox")->isEnabled());
+    page->AdvGlowButton_Set_FirefoxClick();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 
     // A profile made later is read and written, but the controls stay off for the run.
     ASSERT_TRUE(QDir().mkpath(profile));
     page->ReadFirefoxSettings();
     EXPECT_EQ(page->FirefoxProfileDir(), profile);
     EXPECT_FALSE(child<QWidget>(*page, "CheckBox_FireFox_Marquee")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*page, "AdvGlowButton_Set_Firefox")->isEnabled());
     EXPECT_TRUE(page->ApplyFirefoxSettings());
     EXPECT_TRUE(exists(QStringLiteral("user.js")));
 }
