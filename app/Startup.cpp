@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 #include "FileRegistry.h"
+#include "LanguageMenu.h"
+#include "Translation.h"
 #include "Form_ORV3.h"
 #include "Machine.h"
 #include "AnsiText.h"
@@ -109,6 +111,34 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     return true;
 }
 
+// "-SAVE": every window is created as in a normal run and its German design texts, with the
+// message table's defaults, are written into the German language file and the index.
+StartResult LinkpaceStartup::ExportTranslation()
+{
+    CurrentLanguageId = 7;
+    CurrentLanguageFile = QStringLiteral("de-de");
+    TranslationExportMode = true;
+    const QString folder = TranslationDir(m_context.AppDir);
+    const QString version = QStringLiteral("3.20");
+    QDir().mkpath(folder);
+    QString error;
+    bool exported = false;
+    {
+        Form_ORV3 window(m_context);
+        exported = ExportWindow(folder, CurrentLanguageFile, &window, version, &error);
+    }
+    // The internet cleaner's and the hosts checker's windows follow here, in that order.
+    if (exported)
+        exported = ExportMessages(folder, CurrentLanguageFile, version, &error);
+    if (!exported) {
+        showFatal(error);
+        return {StartOutcome::Exported, 1};
+    }
+    m_context.dialogs->messageBox(nullptr, QStringLiteral("Translation saved..."), m_context.AppTitle,
+                                  platform::MsgIcon::Information);
+    return {StartOutcome::Exported, 0};
+}
+
 StartResult LinkpaceStartup::run(const QStringList& arguments)
 {
     QString error;
@@ -141,10 +171,10 @@ StartResult LinkpaceStartup::run(const QStringList& arguments)
     m_registry->ensureUserHive(m_context.LaunchingUserSid, &profileError);
     m_machine->ensureUserProfile(&profileError);
 
-    if (IsExportArgument(arguments)) {
-        // The translation export joins here with the language system.
-        return {StartOutcome::Exported, 0};
-    }
+    SelectStartLanguage(m_context);
+
+    if (IsExportArgument(arguments))
+        return ExportTranslation();
 
     Form_ORV3 window(m_context);
     window.show();

@@ -64,6 +64,7 @@ public:
 private:
     bool DetectEnvironment(const QStringList& arguments, QString* error);
     void showFatal(const QString& text);
+    StartResult ExportTranslation();
 
     StartupOptions m_options;
     AppContext m_context;
