@@ -218,6 +218,7 @@ void TForm_qLangEditor::showError(const QString& text)
 void TForm_qLangEditor::unload()
 {
     m_loaded = false;
+    setWindowTitle(kWindowTitle);
     m_model->clear();
     TargetLang = std::make_unique<TLang>();
     SourceLang = std::make_unique<TLang>();
@@ -655,6 +656,8 @@ void TForm_qLangEditor::Menu_CleanUpClick()
 
 void TForm_qLangEditor::Menu_MergeClick()
 {
+    if (!m_loaded)
+        return; // no target to merge into
     TForm_qlang3Editor_merge window(m_dialogs, m_translationDir, this);
     window.exec();
     if (!window.confirmed())
