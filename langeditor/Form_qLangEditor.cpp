@@ -353,7 +353,11 @@ void TForm_qLangEditor::closeEvent(QCloseEvent* event)
 
 void TForm_qLangEditor::rebuildChangeToMenu()
 {
-    ui->Menu_ChangeTo->clear();
+    // The entry that asked for the switch is still being handled: its object goes later.
+    for (QAction* old : ui->Menu_ChangeTo->actions()) {
+        ui->Menu_ChangeTo->removeAction(old);
+        old->deleteLater();
+    }
     FindLanguageFiles(m_translationDir);
     for (const QString& name : LanguageFiles) {
         QString caption = name.trimmed();
