@@ -1,14 +1,565 @@
 #include "Form_ORV3.h"
 
 #include "AppContext.h"
+#include "AutoPage.h"
+#include "Dialogs.h"
+#include "FirefoxPage.h"
+#include "Form_ORV3_About.h"
+#include "IEPage.h"
+#include "LanguageMenu.h"
+#include "Messages.h"
+#include "MtuPage.h"
+#include "OverviewPictures.h"
+#include "SystemPage.h"
+#include "TCorvexMouseImage3State.h"
+#include "TTarnGradientPanel.h"
+#include "TTarnLabelGDIP.h"
+#include "TTarnUnicodeSTButton.h"
+#include "TarnSkin.h"
+#include "Translation.h"
+#include "UserAction.h"
 #include "ui_Form_ORV3.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+using overview_pictures::Kind;
+
+namespace {
+
+constexpr int kPageCount = 6;
+
+// The pages sit on the skin's light panel; boxes, buttons and tab strips are dressed to match.
+const char kPageStyle[] = R"(
+QGroupBox {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #f3f7fb);
+    border: 1px solid #c4d3e2;
+    border-radius: 6px;
+    margin-top: 16px;
+    padding-top: 6px;
+}
+QGroupBox::title {
+    subcontrol-origin: margin;
+    subcontrol-position: top left;
+    left: 10px;
+    padding: 0 4px;
+    color: #17355a;
+    font-weight: bold;
+}
+.QPushButton {
+    color: #ffffff;
+    font-weight: bold;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3cc4ea, stop:1 #1586bd);
+    border: 1px solid #12729f;
+    border-radius: 5px;
+    padding: 5px 16px;
+    min-height: 18px;
+}
+.QPushButton:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5fd2f1, stop:1 #1f95cc);
+}
+.QPushButton:pressed {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1586bd, stop:1 #3cb0de);
+}
+.QPushButton:focus {
+    border: 2px solid #f59e2e;
+}
+.QPushButton:disabled {
+    color: #e8eef4;
+    background: #a9bccd;
+    border-color: #98abbd;
+}
+QTabBar::tab {
+    color: #17355a;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7fafd, stop:1 #dfe9f3);
+    border: 1px solid #c4d3e2;
+    border-bottom: none;
+    border-top-left-radius: 5px;
+    border-top-right-radius: 5px;
+    padding: 5px 12px;
+    margin-right: 2px;
+}
+QTabBar::tab:selected {
+    background: #ffffff;
+    border-top: 3px solid #1fa3d8;
+    font-weight: bold;
+}
+QTabBar::tab:hover:!selected {
+    background: #eef6fc;
+}
+QStackedWidget#PageControl_Manuell, QStackedWidget#PageControl_IE, QStackedWidget#PageControl_Firefox {
+    background: #ffffff;
+    border: 1px solid #c4d3e2;
+    border-radius: 0 6px 6px 6px;
+}
+)";
+
+const QString* headerMessage(int page)
+{
+    static const QString* const headers[kPageCount] = {&msg::MESSAGE_HEADER_TAB1, &msg::MESSAGE_HEADER_TAB2,
+                                                       &msg::MESSAGE_HEADER_TAB3, &msg::MESSAGE_HEADER_TAB4,
+                                                       &msg::MESSAGE_HEADER_TAB5, &msg::MESSAGE_HEADER_TAB6};
+    return headers[page];
+}
+
+// A skin picture; a missing file leaves the place empty and says so on the console rather
+// than ending the program: the window stays usable without its decoration.
+QPixmap skinPicture(const QString& skinDir, const QString& name)
+{
+    const QString path = skinDir + QLatin1Char('/') + name;
+    QPixmap picture;
+    if (!QFileInfo(path).isFile() || !picture.load(path))
+        qWarning("Skin picture missing or unreadable: %s", qPrintable(path));
+    return picture;
+}
+
+void fillPageLayout(QWidget* page, QWidget* content)
+{
+    page->layout()->addWidget(content);
+}
+
+} // namespace
 
 Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     : QMainWindow(parent), m_context(context), ui(std::make_unique<Ui::Form_ORV3>())
 {
     ui->setupUi(this);
     setWindowTitle(m_context.AppTitle);
+    // The skin is drawn for one size; the window keeps it.
+    ui->centralwidget->setFixedSize(ui->Image_Background->size());
+    ui->PageControl_Main->setStyleSheet(QString::fromLatin1(kPageStyle));
+
+    // The settings pages of the other modules take their places in the page stack.
+    m_autoPage = new AutoPage(m_context, ui->TabSheet_Automatisch);
+    fillPageLayout(ui->TabSheet_Automatisch, m_autoPage);
+    m_systemPage = new SystemPage(m_context, ui->TabSheet_System);
+    fillPageLayout(ui->TabSheet_System, m_systemPage);
+    m_iePage = new IEPage(m_context, ui->TabSheet_IE);
+    fillPageLayout(ui->TabSheet_IE, m_iePage);
+    m_firefoxPage = new FirefoxPage(m_context, ui->TabSheet_Firefox);
+    fillPageLayout(ui->TabSheet_Firefox, m_firefoxPage);
+    m_systemPage->setAdapterList(&m_AdapterList);
+    m_autoPage->setPages(m_systemPage, m_iePage, m_firefoxPage);
+
+    // 1. Nothing reacts to the filling of the boxes until creation has finished.
+    m_initialised = false;
+    // 2. The window's texts in the current language.
+    TranslateWindow(TranslationDir(m_context.AppDir), CurrentLanguageFile, this, m_context.dialogs);
+    // 3.
+    FillConnectionTypes();
+    // 4. The language menu; a switch refills the run-time texts and the overview.
+    BuildLanguageMenu(ui->Sprache1, m_context,
+                      {this, [this] { FillConnectionTypes(); }, [this] { RefreshOverviewStatus(); }});
+    // 5. Every settings page starts on its first sub-page.
+    ui->PageControl_Main->setCurrentIndex(0);
+    m_systemPage->showSubPage(0);
+    m_iePage->showSubPage(0);
+    m_firefoxPage->showSubPage(0);
+    // 6. to 9. The skin.
+    LoadSkin();
+    StackTabs();
+    ApplySkinFonts();
+    tab(1)->showPicture(TCorvexMouseImage3State::Picture::Active);
+    QCoreApplication::processEvents();
+    // 10., 11. Every setting is read.
+    m_iePage->ComputeUserAgentDefaults();
+    BuildAdapterList(*m_context.registry, m_AdapterList, m_systemPage->adapterBox(),
+                     m_autoPage->adapterBox());
+    m_systemPage->ReadAdapterMtu();
+    m_systemPage->ReadSystemSettings();
+    m_iePage->ReadIESettings();
+    m_firefoxPage->ReadFirefoxSettings();
+    // 12.
+    ShowPage(0);
+    // 13.
+    m_initialised = true;
+    RefreshOverviewStatus();
+    // 14.
+    m_systemPage->autoMtuPage()->ShowStartHint();
+
+    for (int k = 1; k <= kPageCount; ++k)
+        connect(tab(k), &QAbstractButton::clicked, this, [this, k] { ShowPage(k - 1); });
+    connect(m_systemPage->adapterBox(), &QComboBox::currentIndexChanged, this,
+            &Form_ORV3::ComboBox_AdapterChange);
+    connect(m_autoPage->adapterBox(), &QComboBox::currentIndexChanged, this,
+            &Form_ORV3::ComboBox_AdapterChange);
+    connect(m_systemPage, &SystemPage::settingsApplied, this, &Form_ORV3::RefreshOverviewStatus);
+    connect(m_autoPage, &AutoPage::settingsApplied, this, &Form_ORV3::RefreshOverviewStatus);
+    connect(m_iePage, &IEPage::settingsApplied, this, &Form_ORV3::RefreshOverviewStatus);
+    connect(m_firefoxPage, &FirefoxPage::settingsApplied, this, &Form_ORV3::RefreshOverviewStatus);
+
+    // The overview's rows.
+    const OverviewRow rows[] = {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa};
+    QAbstractButton* descriptions[] = {ui->Label_Uebersicht_QoS, ui->Label_uebersicht_Admin,
+                                       ui->Label_uebersicht_Alexa};
+    for (int i = 0; i < 3; ++i) {
+        const OverviewRow row = rows[i];
+        connect(descriptions[i], &QAbstractButton::clicked, this,
+                [this, row] { OverviewDescriptionClick(row); });
+        connect(statusButton(row), &QAbstractButton::clicked, this,
+                [this, row] { OverviewStatusClick(row); });
+        statusImage(row)->installEventFilter(this);
+        statusImage(row)->setCursor(Qt::PointingHandCursor);
+    }
+    ui->Image_Uebersicht_Head->hide();
+    ui->GradientPanel_Uebersicht_Highlight->hide();
+    ui->GradientPanel_Uebersicht_Highlight->setColorFrom(QColor(0xd4, 0xec, 0xfa));
+    ui->GradientPanel_Uebersicht_Highlight->setColorTo(QColor(0xf1, 0xf8, 0xfd));
+    ui->GradientPanel_Uebersicht_Highlight->setBorderColor(QColor(0x8c, 0xc4, 0xe6));
+    ui->GradientPanel_Uebersicht_Highlight->setHorizontal(true);
+    ui->Shape_Uebersicht_Background->setColorFrom(QColor(0xff, 0xff, 0xff));
+    ui->Shape_Uebersicht_Background->setColorTo(QColor(0xf2, 0xf6, 0xfa));
+    ui->Shape_Uebersicht_Background->lower();
+
+    // "Aufgaben".
+    const QIcon arrow(overview_pictures::Draw(Kind::TaskArrow, 16));
+    const std::pair<QAbstractButton*, int> taskPages[] = {{ui->AdvGlowButton_Uebersicht_Auto, 1},
+                                                          {ui->AdvGlowButton_Uebersicht_System, 2},
+                                                          {ui->AdvGlowButton_Uebersicht_IE, 3},
+                                                          {ui->AdvGlowButton_Uebersicht_Firefox, 4}};
+    for (const auto& [button, page] : taskPages)
+        connect(button, &QAbstractButton::clicked, this, [this, page] { ShowPage(page); });
+    for (QAbstractButton* button : QList<QAbstractButton*>{
+             ui->AdvGlowButton_Uebersicht_Auto, ui->AdvGlowButton_Uebersicht_System,
+             ui->AdvGlowButton_Uebersicht_IE, ui->AdvGlowButton_Uebersicht_Firefox,
+             ui->AdvGlowButton_Uebersicht_HostsChecker, ui->AdvGlowButton_Uebersicht_InternetCleaner,
+             ui->AdvGlowButton_Uebersicht_SpeedTest})
+        button->setIcon(arrow);
+
+    // The tools: the picture, the heading and the link in the text all open the tool, as do
+    // the overview's task links.
+    ui->Image_Tools_HostsChecker->setIcon(QIcon(overview_pictures::Draw(Kind::ToolHosts, 56)));
+    ui->Image_Tools_InternetCleaner->setIcon(QIcon(overview_pictures::Draw(Kind::ToolCleaner, 56)));
+    ui->Image_Tools_SpeedTest->setIcon(QIcon(overview_pictures::Draw(Kind::ToolSpeedTest, 56)));
+    const std::pair<QList<QAbstractButton*>, void (Form_ORV3::*)()> tools[] = {
+        {{ui->Image_Tools_HostsChecker, ui->Label_Tools_HostsChecker,
+          ui->AdvGlowButton_Uebersicht_HostsChecker},
+         &Form_ORV3::OpenHostsChecker},
+        {{ui->Image_Tools_InternetCleaner, ui->Label_Tools_InternetCleaner,
+          ui->AdvGlowButton_Uebersicht_InternetCleaner},
+         &Form_ORV3::OpenInternetCleaner},
+        {{ui->Image_Tools_SpeedTest, ui->Label_Tools_SpeedTest, ui->AdvGlowButton_Uebersicht_SpeedTest},
+         &Form_ORV3::OpenSpeedTest}};
+    for (const auto& [buttons, open] : tools)
+        for (QAbstractButton* button : buttons)
+            connect(button, &QAbstractButton::clicked, this, open);
+    connect(ui->Label_Tools_HostsChecker_Desc, &QLabel::linkActivated, this, &Form_ORV3::OpenHostsChecker);
+    connect(ui->Label_Tools_InternetCleaner_Desc, &QLabel::linkActivated, this,
+            &Form_ORV3::OpenInternetCleaner);
+    connect(ui->Label_Tools_SpeedTest_Desc, &QLabel::linkActivated, this, &Form_ORV3::OpenSpeedTest);
+
     connect(ui->Beenden1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->UeberdieSoftware1, &QAction::triggered, this, &Form_ORV3::OpenAbout);
 }
 
 Form_ORV3::~Form_ORV3() = default;
+
+TCorvexMouseImage3State* Form_ORV3::tab(int k) const
+{
+    switch (k) {
+    case 1:
+        return ui->Image_Tab1;
+    case 2:
+        return ui->Image_Tab2;
+    case 3:
+        return ui->Image_Tab3;
+    case 4:
+        return ui->Image_Tab4;
+    case 5:
+        return ui->Image_Tab5;
+    case 6:
+        return ui->Image_Tab6;
+    default:
+        return nullptr;
+    }
+}
+
+static TTarnLabelGDIP* tabLabel(Ui::Form_ORV3& ui, int k)
+{
+    TTarnLabelGDIP* labels[] = {ui.Label_Tab1, ui.Label_Tab2, ui.Label_Tab3,
+                                ui.Label_Tab4, ui.Label_Tab5, ui.Label_Tab6};
+    return labels[k - 1];
+}
+
+void Form_ORV3::LoadSkin()
+{
+    const QString& skin = m_context.SkinDir;
+    ui->Image_Background->setPixmap(skinPicture(skin, QStringLiteral("Background.png")));
+    ui->Image_Background->lower();
+    ui->Image_Logo->setPixmap(skinPicture(skin, QStringLiteral("logo.png")));
+    for (int k = 1; k <= kPageCount; ++k) {
+        const QString base = QStringLiteral("Tab%1_").arg(k);
+        tab(k)->setPictures(skinPicture(skin, base + QStringLiteral("normal.png")),
+                            skinPicture(skin, base + QStringLiteral("hover.png")),
+                            skinPicture(skin, base + QStringLiteral("active.png")));
+        tab(k)->showPicture(TCorvexMouseImage3State::Picture::Normal);
+        tab(k)->raise();
+    }
+}
+
+void Form_ORV3::StackTabs()
+{
+    for (int k = 1; k <= 4; ++k)
+        tab(k + 1)->move(tab(k + 1)->x(), tab(k)->y() + tab(k)->height());
+    tab(6)->move(tab(6)->x(), tab(5)->y() + tab(5)->height() + 1);
+    for (int k = 1; k <= kPageCount; ++k) {
+        TTarnLabelGDIP* label = tabLabel(*ui, k);
+        label->raise();
+        const int width = tab(k)->picture(TCorvexMouseImage3State::Picture::Normal).isNull()
+                              ? tab(k)->width()
+                              : tab(k)->picture(TCorvexMouseImage3State::Picture::Normal).width();
+        label->setGeometry(0, tab(k)->y() + tab(k)->height() - label->height() - 2, width, label->height());
+        // The label lies over its tab; clicks go through to the picture.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+void Form_ORV3::ApplySkinFonts()
+{
+    const auto fontOf = [](const SkinFont& skinFont, QFont font) {
+        if (!skinFont.FontName.isEmpty())
+            font.setFamily(skinFont.FontName);
+        if (skinFont.FontSize > 0)
+            font.setPointSize(skinFont.FontSize);
+        return font;
+    };
+    const SkinFont header = ReadSkinFont(m_context.SkinDir, QStringLiteral("MainWindow_HeaderFont"));
+    const SkinFont shadow = ReadSkinFont(m_context.SkinDir, QStringLiteral("MainWindow_HeaderFontSHADOW"));
+    QFont headerFont = fontOf(header, ui->Label_Header->font());
+    headerFont.setBold(true);
+    ui->Label_Header->setFont(headerFont);
+    ui->Label_Header->setTextColor(header.Color);
+    QColor shadowColor = shadow.Color;
+    shadowColor.setAlpha(160);
+    ui->Label_Header->setShadowColor(shadowColor);
+    ui->Label_Header->setShadowOffset(1);
+
+    const SkinFont tabFont = ReadSkinFont(m_context.SkinDir, QStringLiteral("MainWindow_TabFont"));
+    for (int k = 1; k <= kPageCount; ++k) {
+        TTarnLabelGDIP* label = tabLabel(*ui, k);
+        QFont font = fontOf(tabFont, label->font());
+        font.setBold(true);
+        label->setFont(font);
+        label->setTextColor(tabFont.Color);
+        label->setShadowColor(QColor(0, 0, 0, 120));
+    }
+}
+
+void Form_ORV3::UpdateTabCaptions()
+{
+    for (int k = 1; k <= kPageCount; ++k)
+        tab(k)->setCaption(tabLabel(*ui, k)->text());
+}
+
+int Form_ORV3::currentPage() const
+{
+    return ui->PageControl_Main->currentIndex();
+}
+
+void Form_ORV3::ShowPage(int n)
+{
+    if (n < 0 || n >= kPageCount)
+        return;
+    for (int k = 1; k <= kPageCount; ++k) {
+        const bool current = k == n + 1;
+        tab(k)->setEnabled(!current);
+        tab(k)->showPicture(current ? TCorvexMouseImage3State::Picture::Active
+                                    : TCorvexMouseImage3State::Picture::Normal);
+    }
+    QCoreApplication::processEvents();
+    ui->Label_Header->setText(*headerMessage(n));
+    ui->PageControl_Main->setCurrentIndex(n);
+}
+
+void Form_ORV3::FillConnectionTypes()
+{
+    if (auto* ieReset = m_iePage->findChild<QPushButton*>(QStringLiteral("AdvGlowButton_Reset_IE"))) {
+        m_autoPage->resetButton()->setText(ieReset->text());
+        m_autoPage->resetButton()->setToolTip(ieReset->toolTip());
+    }
+    if (auto* adapterLabel = m_systemPage->findChild<QLabel*>(QStringLiteral("Label_Adapter")))
+        adapterLabel->setText(m_autoPage->adapterLabel()->text());
+    m_autoPage->fillConnectionTypes();
+}
+
+void Form_ORV3::ComboBox_AdapterChange()
+{
+    if (!m_initialised)
+        return;
+    m_systemPage->ReadAdapterMtu();
+}
+
+QAbstractButton* Form_ORV3::statusButton(OverviewRow row) const
+{
+    switch (row) {
+    case OverviewRow::QoS:
+        return ui->Label_Uebersicht_QoS_Status;
+    case OverviewRow::Admin:
+        return ui->Label_Uebersicht_Admin_Status;
+    case OverviewRow::Alexa:
+        break;
+    }
+    return ui->Label_Uebersicht_Alexa_Status;
+}
+
+QLabel* Form_ORV3::statusImage(OverviewRow row) const
+{
+    switch (row) {
+    case OverviewRow::QoS:
+        return ui->Image_Uebersicht_QoS_Status;
+    case OverviewRow::Admin:
+        return ui->Image_Uebersicht_Admin_Status;
+    case OverviewRow::Alexa:
+        break;
+    }
+    return ui->Image_Uebersicht_Alexa_Status;
+}
+
+QAbstractButton* Form_ORV3::overviewCheckBox(OverviewRow row) const
+{
+    switch (row) {
+    case OverviewRow::QoS:
+        return m_systemPage->findChild<QAbstractButton*>(
+            QStringLiteral("CheckBox_Network_NonBestEffortLimit"));
+    case OverviewRow::Admin:
+        return m_systemPage->findChild<QAbstractButton*>(QStringLiteral("CheckBox_Network_AutoShareWks"));
+    case OverviewRow::Alexa:
+        break;
+    }
+    return m_iePage->findChild<QAbstractButton*>(QStringLiteral("CheckBox_Alexa"));
+}
+
+void Form_ORV3::RefreshOverviewStatus()
+{
+    ui->Label_Info_Adapter_Value->setText(QString::number(m_AdapterList.size()));
+    const SystemControls system = m_systemPage->controls();
+    ui->Label_Info_TTL_Value->setText(QString::number(system.SpinEdit_TTL));
+    ui->Label_Info_QoS_Value->setText(system.CheckBox_Network_NonBestEffortLimit
+                                          ? QString::number(system.AdvSpinEdit_Network_NonBestEffortLimit) +
+                                                QLatin1Char('%')
+                                          : QStringLiteral("0%"));
+
+    // Switched on is the state the program advises against, for all three rows.
+    const QPixmap good = overview_pictures::Draw(Kind::StatusGood, 18);
+    const QPixmap bad = overview_pictures::Draw(Kind::StatusBad, 18);
+    const QAbstractButton* descriptions[] = {ui->Label_Uebersicht_QoS, ui->Label_uebersicht_Admin,
+                                             ui->Label_uebersicht_Alexa};
+    int i = 0;
+    for (OverviewRow row : {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa}) {
+        const QAbstractButton* box = overviewCheckBox(row);
+        const bool on = box && box->isChecked();
+        statusButton(row)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
+        statusButton(row)->setAccessibleName(descriptions[i]->text() + QStringLiteral(": ") +
+                                             statusButton(row)->text());
+        statusImage(row)->setPixmap(on ? bad : good);
+        statusImage(row)->setAccessibleName(statusButton(row)->text());
+        ++i;
+    }
+    UpdateTabCaptions();
+}
+
+void Form_ORV3::OverviewStatusClick(OverviewRow row)
+{
+    const bool on = statusButton(row)->text() == msg::MESSAGE_DEACTIVE;
+    statusButton(row)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
+    switch (row) {
+    case OverviewRow::QoS:
+    case OverviewRow::Admin: {
+        SystemControls controls = m_systemPage->controls();
+        if (row == OverviewRow::QoS)
+            controls.CheckBox_Network_NonBestEffortLimit = on;
+        else
+            controls.CheckBox_Network_AutoShareWks = on;
+        m_systemPage->setControls(controls);
+        runUserAction(m_context, this, [&] {
+            if (row == OverviewRow::QoS)
+                m_systemPage->ApplyQosSetting();
+            else
+                m_systemPage->ApplyAdminShares();
+        });
+        break;
+    }
+    case OverviewRow::Alexa:
+        // The page writes only while its box is enabled and shows a refusal itself.
+        m_iePage->SwitchAlexa(on);
+        break;
+    }
+    RefreshOverviewStatus();
+}
+
+void Form_ORV3::OverviewDescriptionClick(OverviewRow row)
+{
+    QAbstractButton* label = nullptr;
+    const QString* text = nullptr;
+    Kind heading = Kind::HeadQos;
+    switch (row) {
+    case OverviewRow::QoS:
+        label = ui->Label_Uebersicht_QoS;
+        text = &msg::MESSAGE_UEBERSICHT_QOS_TEXT;
+        break;
+    case OverviewRow::Admin:
+        label = ui->Label_uebersicht_Admin;
+        text = &msg::MESSAGE_UEBERSICHT_ADMIN_TEXT;
+        heading = Kind::HeadAdmin;
+        break;
+    case OverviewRow::Alexa:
+        label = ui->Label_uebersicht_Alexa;
+        text = &msg::MESSAGE_UEBERSICHT_ALEXA_TEXT;
+        heading = Kind::HeadAlexa;
+        break;
+    }
+    TTarnGradientPanel* bar = ui->GradientPanel_Uebersicht_Highlight;
+    bar->move(6, label->y() - 3);
+    bar->show();
+    bar->lower();
+    ui->Shape_Uebersicht_Background->lower();
+    ui->Label_Uebersicht_Description->setText(*text);
+    ui->Image_Uebersicht_Head->setPixmap(overview_pictures::Draw(heading, 48));
+    ui->Image_Uebersicht_Head->show();
+}
+
+bool Form_ORV3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (OverviewRow row : {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa})
+            if (watched == statusImage(row)) {
+                OverviewStatusClick(row);
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form_ORV3::OpenAbout()
+{
+    Form_ORV3_About about(m_context, this);
+    about.exec();
+}
+
+void Form_ORV3::OpenHostsChecker()
+{
+}
+
+void Form_ORV3::OpenInternetCleaner()
+{
+}
+
+void Form_ORV3::OpenSpeedTest()
+{
+}
+
+void Form_ORV3::closeEvent(QCloseEvent* event)
+{
+    // A running measurement keeps the window alive between its probes; it has to end first.
+    if (m_systemPage->autoMtuPage()->IsMeasuring()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

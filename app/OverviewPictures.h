@@ -1,0 +1,24 @@
+// The small pictures of the overview and tools pages (status marks, row headings, tool
+// pictures), drawn at run time so that they stay sharp at any screen scale.
+#pragma once
+
+#include <QPixmap>
+
+namespace overview_pictures {
+
+enum class Kind
+{
+    StatusGood, // the setting is switched off: the state the program recommends
+    StatusBad,  // the setting is switched on
+    HeadQos,    // row headings
+    HeadAdmin,
+    HeadAlexa,
+    ToolHosts, // tools page entries
+    ToolCleaner,
+    ToolSpeedTest,
+    TaskArrow, // glyph of the overview's task links
+};
+
+QPixmap Draw(Kind kind, int size);
+
+} // namespace overview_pictures
