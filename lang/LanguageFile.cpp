@@ -21,21 +21,21 @@ QString DecodeText(const QByteArray& bytes)
 QStringList SplitLines(const QString& text)
 {
     QStringList lines;
+    const QChar* const data = text.constData();
     const qsizetype size = text.size();
+    lines.reserve(size / 32 + 1);
     qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-        ++i;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n')
+            ++i;
+        start = i + 1;
     }
     if (start < size)
-        lines.append(text.mid(start));
+        lines.append(QString(data + start, size - start));
     return lines;
 }
 

@@ -38,11 +38,12 @@ void TLang::BuildMap(const QStringList& lines, QHash<QString, int>& map)
 {
     map.clear();
     map.reserve(lines.size());
-    QString name;
     for (int i = 0; i < lines.size(); ++i) {
-        if (!langfile::LineName(lines.at(i), name))
+        const QString& line = lines.at(i);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
             continue;
-        const QString key = itemKey(name);
+        const QString key = QStringView(line).left(eq).toString().toUpper();
         if (!map.contains(key)) // later lines of the same name are never read
             map.insert(key, i);
     }
@@ -77,7 +78,7 @@ void TLang::ReportEmptyValues() const
         const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
-        const QString value = line.mid(eq + 1).trimmed();
+        const QStringView value = QStringView(line).mid(eq + 1).trimmed();
         if (!value.isEmpty() && value != QLatin1String("%CRLF"))
             continue;
         if (emptyValueReport())
