@@ -84,8 +84,8 @@ void TLang::ReportEmptyValues() const
         if (emptyValueReport())
             emptyValueReport()(line);
         else
-            platform::dialogs().messageBox(nullptr, line, QCoreApplication::applicationName(),
-                                           platform::MsgIcon::None);
+            (ReportDialogs ? *ReportDialogs : platform::dialogs())
+                .messageBox(nullptr, line, QCoreApplication::applicationName(), platform::MsgIcon::None);
     }
 }
 

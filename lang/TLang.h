@@ -14,6 +14,10 @@
 
 class QObject;
 
+namespace platform {
+class Dialogs;
+}
+
 class TLang
 {
 public:
@@ -21,6 +25,8 @@ public:
 
     // Lookups since creation that found no entry or an empty one.
     qint32 MissingCount = 0;
+    // Where the empty-value report shows its boxes; the program's dialogs when null.
+    platform::Dialogs* ReportDialogs = nullptr;
 
     // Loads each file that exists (a missing one leaves its list empty), then shows every
     // translation line with an empty value through the report (see EmptyValueReport).

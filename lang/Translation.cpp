@@ -68,6 +68,7 @@ int TranslateWindow(const QString& folder, const QString& baseName, QWidget* win
 
     TLang engine;
     EngineInUse inUse(&engine);
+    engine.ReportDialogs = dialogs;
     engine.LoadFiles(translation, index);
     engine.TranslateComponent(window->objectName(), window);
     LoadMessages();

@@ -333,3 +333,24 @@ TEST(ComponentKinds, EveryQtRoleMapsToItsKind)
     for (const auto& [object, kind] : cases)
         EXPECT_STREQ(lang::KindName(lang::KindOf(object)), kind) << object->metaObject()->className();
 }
+
+TEST_F(Translation, EmptyValuesAreShownBeforeTheWindowIsTranslated)
+{
+    TestWindow w;
+    writeLanguage(QStringLiteral("en"), withMessages({QStringLiteral("Form_Test.Label1="),
+                                                      QStringLiteral("Form_Test.Beenden1=%CRLF")}));
+    ScriptedDialogs windowDialogs;
+    QString labelWhenShown;
+    windowDialogs.onMessage = [&](const ShownMessage&) {
+        if (labelWhenShown.isEmpty())
+            labelWhenShown = w.label->text();
+    };
+    TranslateWindow(dir.path(), QStringLiteral("en"), &w.window, &windowDialogs);
+    ASSERT_GE(windowDialogs.shown().size(), 3);
+    EXPECT_EQ(windowDialogs.shown().at(0).text, QStringLiteral("Form_Test.Label1="));
+    EXPECT_EQ(windowDialogs.shown().at(1).text, QStringLiteral("Form_Test.Beenden1=%CRLF"));
+    EXPECT_EQ(windowDialogs.shown().at(0).icon, platform::MsgIcon::None);
+    EXPECT_EQ(windowDialogs.shown().at(2).caption, QStringLiteral("Translation-Error"));
+    EXPECT_EQ(labelWhenShown, QStringLiteral("Hallo"));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
