@@ -44,77 +44,6 @@ QString readTextFile(const QString& path)
     return platform::decodeTextFile(file.readAll());
 }
 
-// Lines split at CR LF, CR or LF; a line break at the very end starts no further line.
-QStringList splitLines(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QString withCrLf(const QString& text)
-{
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QString out = text;
-    out.replace(breaks, QStringLiteral("\r\n"));
-    return out;
-}
-
-QString normalize(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            out.append(c);
-    return out;
-}
-
-QString respace(const QString& normalized)
-{
-    QString out = normalized;
-    out.replace(QLatin1Char('{'), QStringLiteral(" { "));
-    out.replace(QLatin1Char(':'), QStringLiteral(": "));
-    out.replace(QLatin1Char(';'), QStringLiteral("; "));
-    out.replace(QLatin1Char('}'), QStringLiteral(" }"));
-    return out;
-}
-
-struct Markers
-{
-    const char* first;
-    const char* second;
-};
-
-Markers markersOf(StyleRule rule)
-{
-    switch (rule) {
-    case StyleRule::TabColor:
-        return {"TAB[SELECTED=\"TRUE\"]{", "BACKGROUND-COLOR"};
-    case StyleRule::Marquee:
-        return {"MARQUEE{", "-BINDING:NONE"};
-    case StyleRule::SidebarInner:
-        return {"HBOX#BROWSER>VBOX{", "DIRECTION:LTR"};
-    case StyleRule::SidebarOuter:
-        return {"HBOX#BROWSER{", "DIRECTION:RTL"};
-    }
-    return {"", ""};
-}
-
-// A rule the program writes: re-spaced from its normalized form.
-StyleItem ownRule(StyleRule rule, const QColor& color = QColor())
-{
-    StyleItem item;
-    item.normalized = normalize(StyleRuleText(rule, color));
-    item.text = respace(item.normalized);
-    item.recognisable = true;
-    return item;
-}
-
 int lastIndexOf(const StyleList& items, StyleRule rule)
 {
     for (int i = int(items.size()) - 1; i >= 0; --i)
@@ -126,14 +55,6 @@ int lastIndexOf(const StyleList& items, StyleRule rule)
 void removeAll(StyleList& items, StyleRule rule)
 {
     items.removeIf([rule](const StyleItem& item) { return HasMarkers(item, rule); });
-}
-
-// A colour component as the rule gives it: a decimal number, 128 when it is none, low 8 bits.
-int colorPart(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return (ok ? value : 128) & 0xff;
 }
 
 QString prefLine(const QString& name, const QString& value)
@@ -219,177 +140,14 @@ QString FindFirefoxProfileDir(const platform::Machine& machine)
     return QDir(profiles).filePath(folders.first());
 }
 
-bool FindPrefLine(const QStringList& lines, const QString& name, int& index, QString& value)
-{
-    index = -1;
-    value.clear();
-    const QString upperName = name.toUpper();
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).toUpper().trimmed().contains(upperName)) {
-            index = i;
-            break;
-        }
-    }
-    if (index < 0)
-        return false;
-    const QString& line = lines.at(index);
-    const int comma = line.indexOf(QLatin1Char(','));
-    if (comma < 0) {
-        value = line;
-        return true;
-    }
-    value = line.mid(comma + 1).trimmed();
-    value.remove(QLatin1Char(' '));
-    value.remove(QLatin1Char(')'));
-    value.remove(QLatin1Char(';'));
-    return true;
-}
-
 QStringList LoadPrefLines(const QString& path)
 {
-    return splitLines(readTextFile(path));
+    return SplitLines(readTextFile(path));
 }
 
 StyleList LoadStyleFile(const QString& path)
 {
     return ParseStyleText(readTextFile(path));
-}
-
-// Pieces end after a "}" that closes a top-level block, after a ";" outside any block, and
-// around comments between rules; braces and semicolons inside strings and comments do not
-// count. Only plain rules (one level of braces) are matched against the program's markers:
-// comments, at-rules and nested blocks are the user's and pass through as they stand.
-StyleList ParseStyleText(const QString& text)
-{
-    StyleList items;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    bool blankLine = false;
-    auto addItem = [&](qsizetype from, qsizetype to, bool plainRule) {
-        const QString piece = text.mid(from, to - from).trimmed();
-        if (piece.isEmpty())
-            return;
-        StyleItem item;
-        item.text = piece;
-        item.normalized = normalize(piece);
-        item.recognisable = plainRule;
-        item.blankLineBefore = blankLine && !items.isEmpty();
-        items.append(item);
-    };
-    while (i < n) {
-        int lineBreaks = 0;
-        while (i < n && text.at(i).isSpace()) {
-            if (text.at(i) == QLatin1Char('\n') ||
-                (text.at(i) == QLatin1Char('\r') && (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n'))))
-                ++lineBreaks;
-            ++i;
-        }
-        blankLine = lineBreaks >= 2;
-        if (i >= n)
-            break;
-        const qsizetype start = i;
-        if (text.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype close = text.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-            addItem(start, i, false);
-            continue;
-        }
-        int depth = 0;
-        int maxDepth = 0;
-        bool ended = false;
-        while (i < n && !ended) {
-            const QChar c = text.at(i);
-            if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-                const qsizetype close = text.indexOf(QLatin1String("*/"), i + 2);
-                i = close < 0 ? n : close + 2;
-                continue;
-            }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                ++i;
-                while (i < n && text.at(i) != c && text.at(i) != QLatin1Char('\n')) {
-                    if (text.at(i) == QLatin1Char('\\'))
-                        ++i;
-                    ++i;
-                }
-                ++i;
-                continue;
-            }
-            if (c == QLatin1Char('\\')) {
-                i += 2;
-                continue;
-            }
-            ++i;
-            if (c == QLatin1Char('{')) {
-                maxDepth = std::max(maxDepth, ++depth);
-            } else if (c == QLatin1Char('}')) {
-                if (--depth <= 0)
-                    ended = true;
-            } else if (c == QLatin1Char(';') && depth == 0) {
-                ended = true;
-            }
-        }
-        i = std::min(i, n);
-        const bool plainRule = ended && depth == 0 && maxDepth == 1 && text.at(i - 1) == QLatin1Char('}');
-        addItem(start, i, plainRule);
-    }
-    return items;
-}
-
-bool HasMarkers(const StyleItem& item, StyleRule rule)
-{
-    if (!item.recognisable)
-        return false;
-    const Markers markers = markersOf(rule);
-    const QString upper = item.normalized.toUpper();
-    return upper.contains(QLatin1String(markers.first)) && upper.contains(QLatin1String(markers.second));
-}
-
-QString StyleRuleText(StyleRule rule, const QColor& color)
-{
-    switch (rule) {
-    case StyleRule::TabColor:
-        return QStringLiteral(
-                   "tab[selected=\"true\"] { background-color: rgb(%1,%2,%3) !important; color: black "
-                   "!important; }")
-            .arg(color.red())
-            .arg(color.green())
-            .arg(color.blue());
-    case StyleRule::Marquee:
-        return QStringLiteral(
-            "marquee { -moz-binding : none !important; display : block; height : auto !important; }");
-    case StyleRule::SidebarInner:
-        return QStringLiteral("hbox#browser>vbox{direction:ltr;}");
-    case StyleRule::SidebarOuter:
-        return QStringLiteral("hbox#browser{direction:rtl;}");
-    }
-    return {};
-}
-
-QString StyleText(const StyleList& items)
-{
-    QString out;
-    for (const StyleItem& item : items) {
-        if (item.blankLineBefore && !out.isEmpty())
-            out += QStringLiteral("\r\n");
-        out += withCrLf(item.text) + QStringLiteral("\r\n");
-    }
-    return out;
-}
-
-QString PrefText(const QStringList& lines)
-{
-    QString out;
-    for (const QString& line : lines)
-        out += line + QStringLiteral("\r\n");
-    return out;
-}
-
-QByteArray EncodeProfileText(const QString& text)
-{
-    const QByteArray ansi = platform::encodeAnsi(text);
-    if (platform::decodeAnsi(ansi) == text)
-        return ansi;
-    return QByteArrayLiteral("\xef\xbb\xbf") + text.toUtf8();
 }
 
 void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& s)
@@ -410,24 +168,7 @@ void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, 
         if (!HasMarkers(rule, StyleRule::TabColor))
             continue;
         s.CheckBox_FireFox_ColorActiveTab = true;
-        const int rgb = rule.normalized.toUpper().indexOf(QLatin1String("RGB"));
-        if (rgb >= 0) {
-            QString rest = rule.normalized.mid(rgb + 4);
-            const int close = rest.indexOf(QLatin1Char(')'));
-            if (close >= 0)
-                rest.truncate(close);
-            int comma = rest.indexOf(QLatin1Char(','));
-            if (comma >= 0) {
-                red = colorPart(rest.left(comma));
-                rest = rest.mid(comma + 1);
-                comma = rest.indexOf(QLatin1Char(','));
-                if (comma >= 0) {
-                    green = colorPart(rest.left(comma));
-                    rest = rest.mid(comma + 1);
-                }
-            }
-            blue = colorPart(rest);
-        }
+        TabRuleColor(rule, red, green, blue);
         s.Shape_FireFox_ActiveTabColor = QColor(red, green, blue);
     }
 
@@ -511,7 +252,8 @@ bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& s, Q
 
     const int tabRule = lastIndexOf(chrome, StyleRule::TabColor);
     if (s.CheckBox_FireFox_ColorActiveTab) {
-        const StyleItem rule = ownRule(StyleRule::TabColor, s.Shape_FireFox_ActiveTabColor.toRgb());
+        const QColor color = s.Shape_FireFox_ActiveTabColor.toRgb();
+        const StyleItem rule = OwnRule(StyleRule::TabColor, color.red(), color.green(), color.blue());
         if (tabRule >= 0) {
             const bool blankLine = chrome.at(tabRule).blankLineBefore;
             chrome[tabRule] = rule;
@@ -526,7 +268,7 @@ bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& s, Q
     if (s.CheckBox_FireFox_Marquee)
         removeAll(content, StyleRule::Marquee);
     else if (lastIndexOf(content, StyleRule::Marquee) < 0)
-        content.append(ownRule(StyleRule::Marquee));
+        content.append(OwnRule(StyleRule::Marquee));
 
     if (!s.sidebarRight) {
         removeAll(chrome, StyleRule::SidebarInner);
@@ -535,9 +277,9 @@ bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& s, Q
         const bool hasInner = lastIndexOf(chrome, StyleRule::SidebarInner) >= 0;
         const bool hasOuter = lastIndexOf(chrome, StyleRule::SidebarOuter) >= 0;
         if (!hasInner)
-            chrome.append(ownRule(StyleRule::SidebarInner));
+            chrome.append(OwnRule(StyleRule::SidebarInner));
         if (!hasOuter)
-            chrome.append(ownRule(StyleRule::SidebarOuter));
+            chrome.append(OwnRule(StyleRule::SidebarOuter));
     }
 
     const QList<QPair<QString, QString>> values = {

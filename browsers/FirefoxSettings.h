@@ -3,6 +3,8 @@
 // Read, apply and reset work over a plain record that mirrors the "Firefox" page's controls.
 #pragma once
 
+#include "FirefoxFiles.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -35,46 +37,14 @@ struct FirefoxSettings
     bool operator==(const FirefoxSettings&) const = default;
 };
 
-// A style file's content, split into pieces that are either one of the program's rules or
-// text of the user's that is carried through a rewrite untouched.
-struct StyleItem
-{
-    QString text;                 // the piece as it stood in the file (program's rules: normalized form)
-    QString normalized;           // spaces and line breaks removed, for recognition
-    bool recognisable = false;    // a plain rule that the program's markers may match
-    bool blankLineBefore = false; // the user's spacing between pieces is kept
-};
-using StyleList = QList<StyleItem>;
-
-enum class StyleRule
-{
-    TabColor,
-    Marquee,
-    SidebarInner,
-    SidebarOuter
-};
-
 // The profile the read and apply work on: the application-data folder's Firefox profile, or
 // empty when there is none.
 QString FindFirefoxProfileDir(const platform::Machine& machine);
-
-// Finds the first line containing the name (any case, anywhere in the line). value gets the
-// text after the first "," without spaces, ")" and ";" (the whole line when it has no ",").
-bool FindPrefLine(const QStringList& lines, const QString& name, int& index, QString& value);
 
 // Text files of the profile: byte-order mark honoured, else the ANSI code page; missing files
 // give an empty text.
 QStringList LoadPrefLines(const QString& path);
 StyleList LoadStyleFile(const QString& path);
-StyleList ParseStyleText(const QString& text);
-bool HasMarkers(const StyleItem& item, StyleRule rule);
-QString StyleRuleText(StyleRule rule, const QColor& color = QColor());
-// The written form: one piece per line, the program's rules re-spaced, CR LF line ends.
-QString StyleText(const StyleList& items);
-QString PrefText(const QStringList& lines);
-// ANSI code page; a text the code page cannot hold is written as UTF-8 with its mark rather
-// than losing characters.
-QByteArray EncodeProfileText(const QString& text);
 
 // Finds the profile (profileDir) and fills the record from its four files. Without a profile
 // the record only loses controlsEnabled.
