@@ -480,7 +480,7 @@ void TForm_qLangEditor::placePreview()
     const int viewportWidth = ui->ScrollBox_Preview->viewport()->width();
     heading->move(8, 4);
     heading->resize(qMax(heading->sizeHint().width(), 200), heading->sizeHint().height());
-    const int top = heading->y() + 16 + 2;
+    const int top = heading->y() + 16;
     int left = 8;
     int width = viewportWidth - 16;
     const bool marks = m_previewWidth > 0;
