@@ -58,7 +58,7 @@ QGroupBox::title {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3cc4ea, stop:1 #1586bd);
     border: 1px solid #12729f;
     border-radius: 5px;
-    padding: 5px 16px;
+    padding: 5px 12px;
     min-height: 18px;
 }
 .QPushButton:hover {
@@ -207,7 +207,7 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
         statusImage(row)->installEventFilter(this);
         statusImage(row)->setCursor(Qt::PointingHandCursor);
     }
-    ui->Image_Uebersicht_Head->hide();
+    ui->Image_Uebersicht_Head->setPixmap(overview_pictures::Draw(Kind::HeadInfo, 48));
     ui->GradientPanel_Uebersicht_Highlight->hide();
     ui->GradientPanel_Uebersicht_Highlight->setColorFrom(QColor(0xd4, 0xec, 0xfa));
     ui->GradientPanel_Uebersicht_Highlight->setColorTo(QColor(0xf1, 0xf8, 0xfd));
@@ -366,6 +366,12 @@ void Form_ORV3::ShowPage(int n)
 {
     if (n < 0 || n >= kPageCount)
         return;
+    // The tab about to be disabled hands its focus on itself; otherwise Qt passes it on as if
+    // Tab had been pressed and a mouse user would see the keyboard mark.
+    if (TCorvexMouseImage3State* current = tab(n + 1); current->hasFocus()) {
+        const bool keyboard = current->hasKeyboardFocus();
+        tab(n + 1 == kPageCount ? n : n + 2)->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    }
     for (int k = 1; k <= kPageCount; ++k) {
         const bool current = k == n + 1;
         tab(k)->setEnabled(!current);

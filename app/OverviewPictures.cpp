@@ -68,6 +68,13 @@ QPixmap Draw(Kind kind, int size)
         p.drawPoint(QPointF(s * 0.5, s * 0.74));
         break;
     }
+    case Kind::HeadInfo: {
+        roundedTile(p, box, kBlue);
+        p.setPen(white);
+        p.drawPoint(QPointF(s * 0.5, s * 0.28));
+        p.drawLine(QPointF(s * 0.5, s * 0.44), QPointF(s * 0.5, s * 0.74));
+        break;
+    }
     case Kind::HeadQos: {
         roundedTile(p, box, kBlue);
         p.setPen(Qt::NoPen);

@@ -10,6 +10,7 @@ enum class Kind
 {
     StatusGood, // the setting is switched off: the state the program recommends
     StatusBad,  // the setting is switched on
+    HeadInfo,   // the description box before a row is chosen
     HeadQos,    // row headings
     HeadAdmin,
     HeadAlexa,

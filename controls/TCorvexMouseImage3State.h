@@ -29,6 +29,9 @@ public:
     QString Caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
+    // Whether the focus came by keyboard (it then shows its focus mark).
+    bool hasKeyboardFocus() const { return hasFocus() && m_keyboardFocus; }
+
     QSize sizeHint() const override;
 
 protected:

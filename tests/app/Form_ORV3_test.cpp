@@ -263,12 +263,15 @@ TEST_F(MainWindowTest, DescriptionClickHighlightsTheRowAndExplainsIt)
     open();
     QWidget* bar = find("GradientPanel_Uebersicht_Highlight");
     EXPECT_FALSE(bar->isVisible());
+    auto* heading = find<QLabel>("Image_Uebersicht_Head");
+    const qint64 before = heading->pixmap().cacheKey();
     click("Label_uebersicht_Admin");
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->x(), 6);
     EXPECT_EQ(bar->y(), find("Label_uebersicht_Admin")->y() - 3);
     EXPECT_EQ(text("Label_Uebersicht_Description"), msg::MESSAGE_UEBERSICHT_ADMIN_TEXT);
-    EXPECT_TRUE(find("Image_Uebersicht_Head")->isVisible());
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_NE(heading->pixmap().cacheKey(), before);
     click("Label_Uebersicht_QoS");
     EXPECT_EQ(bar->y(), find("Label_Uebersicht_QoS")->y() - 3);
     EXPECT_EQ(text("Label_Uebersicht_Description"), msg::MESSAGE_UEBERSICHT_QOS_TEXT);
