@@ -314,6 +314,12 @@ TEST_F(EditorWindow, SavingIntoARefusingFolderShowsTheErrorAndKeepsTheOldFiles)
         dialogs.setNextAnswer(platform::MsgAnswer::No);
         EXPECT_FALSE(editor->close());
         EXPECT_TRUE(editor->isVisible());
+        // Nor does a switch of the language drop them.
+        for (QAction* a : editor->changeToActions())
+            if (a->text() == QLatin1String("de-de"))
+                a->trigger();
+        EXPECT_EQ(editor->TargetFile, folder.path(QStringLiteral("en.qlang3")));
+        EXPECT_EQ(rows().row(1).Caption, QStringLiteral("Lost?"));
         EXPECT_EQ(readBytes(folder.path(QStringLiteral("en.qlang3"))), before);
         EXPECT_EQ(readBytes(folder.path(QStringLiteral("index.txt"))), indexBefore);
     }
