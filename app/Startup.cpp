@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -118,6 +119,7 @@ StartResult LinkpaceStartup::ExportTranslation()
     CurrentLanguageId = 7;
     CurrentLanguageFile = QStringLiteral("de-de");
     TranslationExportMode = true;
+    const auto endOfExport = qScopeGuard([] { TranslationExportMode = false; });
     const QString folder = TranslationDir(m_context.AppDir);
     const QString version = QStringLiteral("3.20");
     QDir().mkpath(folder);
