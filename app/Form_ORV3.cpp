@@ -155,7 +155,11 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     FillConnectionTypes();
     // 4. The language menu; a switch refills the run-time texts and the overview.
     BuildLanguageMenu(ui->Sprache1, m_context,
-                      {this, [this] { FillConnectionTypes(); }, [this] { RefreshOverviewStatus(); }});
+                      {this, [this] { FillConnectionTypes(); },
+                       [this] {
+                           ResetOverviewDescription();
+                           RefreshOverviewStatus();
+                       }});
     // 5. Every settings page starts on its first sub-page.
     ui->PageControl_Main->setCurrentIndex(0);
     m_systemPage->showSubPage(0);
@@ -353,8 +357,19 @@ void Form_ORV3::ApplySkinFonts()
 
 void Form_ORV3::UpdateTabCaptions()
 {
+    // Pictures speak to screen readers with the words shown beside them, in the current language.
     for (int k = 1; k <= kPageCount; ++k)
         tab(k)->setCaption(tabLabel(*ui, k)->text());
+    ui->Image_Tools_HostsChecker->setAccessibleName(ui->Label_Tools_HostsChecker->text());
+    ui->Image_Tools_InternetCleaner->setAccessibleName(ui->Label_Tools_InternetCleaner->text());
+    ui->Image_Tools_SpeedTest->setAccessibleName(ui->Label_Tools_SpeedTest->text());
+}
+
+void Form_ORV3::ResetOverviewDescription()
+{
+    // A new language brings back the description box's hint; the row highlight goes with it.
+    ui->GradientPanel_Uebersicht_Highlight->hide();
+    ui->Image_Uebersicht_Head->setPixmap(overview_pictures::Draw(Kind::HeadInfo, 48));
 }
 
 int Form_ORV3::currentPage() const

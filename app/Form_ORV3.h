@@ -70,6 +70,7 @@ private:
     void StackTabs();
     void ApplySkinFonts();
     void UpdateTabCaptions();
+    void ResetOverviewDescription();
     void OpenAbout();
     // The tools; each opens its window once that window exists in the program.
     void OpenHostsChecker();

@@ -4,6 +4,7 @@
 #include "AutoPage.h"
 #include "Form_ORV3.h"
 #include "IESettings.h"
+#include "LanguageMenu.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
 #include "SystemPage.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -349,6 +351,47 @@ TEST_F(MainWindowTest, EveryControlOfTheOwnPagesIsNamedForScreenReaders)
             EXPECT_FALSE(name.trimmed().isEmpty()) << area << ": " << widget->objectName().toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, LanguageSwitchTranslatesTheWindowAndRefillsItsRunTimeTexts)
+{
+    SelectStartLanguage(context);
+    open();
+    auto* menu = find<QMenu>("Sprache1");
+    QAction* english = nullptr;
+    QAction* german = nullptr;
+    for (QAction* entry : menu->actions()) {
+        if (entry->text().contains(QLatin1String("English")) ||
+            entry->text().contains(QLatin1String("Englisch")))
+            english = entry;
+        if (entry->text().contains(QLatin1String("Deutsch")) ||
+            entry->text().contains(QLatin1String("German")))
+            german = entry;
+    }
+    if (!english || !german)
+        GTEST_SKIP() << "the shipped translations are not both listed";
+
+    QComboBox* types = find<QComboBox>("ComboBox_Auto_ConnectionType");
+    types->setCurrentIndex(0);
+    click("Label_uebersicht_Admin");
+    english->trigger();
+    const QString tabCaption = text("Label_Tab1");
+    EXPECT_NE(tabCaption, QStringLiteral("Übersicht"));
+    EXPECT_EQ(window->tab(1)->accessibleName(), tabCaption);
+    EXPECT_EQ(text("Label_Uebersicht_QoS_Status"), msg::MESSAGE_ACTIVE);
+    EXPECT_EQ(types->count(), 11);
+    EXPECT_EQ(types->currentIndex(), 10); // a choice made before the switch is lost
+    EXPECT_EQ(types->currentText(), msg::MESSAGE_AUTO_TYP_LAN);
+    EXPECT_FALSE(find("GradientPanel_Uebersicht_Highlight")->isVisible());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+
+    german->trigger();
+    EXPECT_EQ(text("Label_Tab1"), QStringLiteral("Übersicht"));
+    EXPECT_EQ(text("Label_Uebersicht_QoS_Status"), QStringLiteral("Aktiviert"));
 }
 
 } // namespace
