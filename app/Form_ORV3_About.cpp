@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Messages.h"
+#include "TarnStyle.h"
 #include "ui_Form_ORV3_About.h"
 
 #include <QPixmap>
@@ -16,6 +17,7 @@ Form_ORV3_About::Form_ORV3_About(const AppContext& context, QWidget* parent)
     ui->setupUi(this);
     setWindowTitle(msg::MESSAGE_ABOUTTHISSOFTWARE);
     setFixedSize(size());
+    setStyleSheet(TarnPageStyleSheet());
     ui->Image_About_Logo->setPixmap(QPixmap(context.SkinDir + QStringLiteral("/logo.png")));
     ui->Label_About_Product->setText(context.AppTitle);
     QFont bold = ui->Label_About_Product->font();
