@@ -149,10 +149,12 @@ void FirefoxPage::setSettings(const firefox::FirefoxSettings& s)
 void FirefoxPage::ReadFirefoxSettings()
 {
     firefox::FirefoxSettings s = settings();
-    if (m_context.machine)
+    if (m_context.machine) {
         firefox::ReadFirefoxSettings(*m_context.machine, m_profileDir, s);
-    else
-        m_profileDir.clear(), s.controlsEnabled = false;
+    } else {
+        m_profileDir.clear();
+        s.controlsEnabled = false;
+    }
     setSettings(s);
     // Without a profile there is nothing to write: "Übernehmen" would report a success that
     // did not happen.

@@ -8,6 +8,7 @@
 #include "TestMachine.h"
 #include "tarn_REG.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -483,4 +484,16 @@ TEST_F(IEPageTest, RefusedWriteIsShownAndEndsTheApply)
     EXPECT_EQ(userValue(K1, QStringLiteral("MaxConnectionsPerServer")), RegValue::fromDword(8));
     EXPECT_EQ(userValue(K3, QStringLiteral("NotifyDownloadComplete")), sz("yes"));
     EXPECT_EQ(userValue(K3, QStringLiteral("FavIntelliMenus")), sz("No"));
+}
+
+TEST_F(IEPageTest, BackgroundPictureIsChosenAsTheSystemSpellsIt)
+{
+    auto page = makePage();
+    QLineEdit* field = child<QLineEdit>(*page, "AdvFileNameEdit_IEBackBitmap");
+    ASSERT_FALSE(field->actions().isEmpty());
+    dialogs.setNextFileName(machine.path(QStringLiteral("WINDOWS/Kaffee.bmp")));
+    field->actions().first()->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("C:\\WINDOWS\\Kaffee.bmp"));
+    field->actions().first()->trigger(); // cancelled: the name stays
+    EXPECT_EQ(field->text(), QStringLiteral("C:\\WINDOWS\\Kaffee.bmp"));
 }
