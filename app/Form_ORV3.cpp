@@ -70,6 +70,9 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     // The skin is drawn for one size; the window keeps it.
     ui->centralwidget->setFixedSize(ui->Image_Background->size());
     ui->PageControl_Main->setStyleSheet(TarnPageStyleSheet());
+    QPalette links = ui->PageControl_Main->palette();
+    links.setColor(QPalette::Link, QColor(0x1d, 0x4f, 0x91));
+    ui->PageControl_Main->setPalette(links);
 
     // The settings pages of the other modules take their places in the page stack.
     m_autoPage = new AutoPage(m_context, ui->TabSheet_Automatisch);
@@ -174,6 +177,13 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
 
     // The tools: the picture, the heading and the link in the text all open the tool, as do
     // the overview's task links.
+    for (QAbstractButton* heading : QList<QAbstractButton*>{
+             ui->Label_Tools_HostsChecker, ui->Label_Tools_InternetCleaner, ui->Label_Tools_SpeedTest}) {
+        QFont font = heading->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.15);
+        heading->setFont(font);
+    }
     ui->Image_Tools_HostsChecker->setIcon(QIcon(overview_pictures::Draw(Kind::ToolHosts, 56)));
     ui->Image_Tools_InternetCleaner->setIcon(QIcon(overview_pictures::Draw(Kind::ToolCleaner, 56)));
     ui->Image_Tools_SpeedTest->setIcon(QIcon(overview_pictures::Draw(Kind::ToolSpeedTest, 56)));

@@ -21,7 +21,7 @@ QGroupBox::title {
     color: #17355a;
     font-weight: bold;
 }
-.QPushButton {
+.QPushButton:!flat {
     color: #ffffff;
     font-weight: bold;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3cc4ea, stop:1 #1586bd);
@@ -30,19 +30,27 @@ QGroupBox::title {
     padding: 5px 12px;
     min-height: 18px;
 }
-.QPushButton:hover {
+.QPushButton:!flat:hover {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5fd2f1, stop:1 #1f95cc);
 }
-.QPushButton:pressed {
+.QPushButton:!flat:pressed {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1586bd, stop:1 #3cb0de);
 }
-.QPushButton:focus {
+.QPushButton:!flat:focus {
     border: 2px solid #f59e2e;
 }
-.QPushButton:disabled {
+.QPushButton:!flat:disabled {
     color: #e8eef4;
     background: #a9bccd;
     border-color: #98abbd;
+}
+.QPushButton:flat {
+    border: 2px solid transparent;
+    border-radius: 8px;
+    background: transparent;
+}
+.QPushButton:flat:focus {
+    border: 2px dotted #1fa3d8;
 }
 QTabBar::tab {
     color: #17355a;
