@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -243,4 +244,34 @@ TEST_F(LanguageChoice, NoLanguageFilesGiveAnEmptyMenu)
     QMenu Sprache1;
     BuildLanguageMenu(&Sprache1, context, {});
     EXPECT_TRUE(Sprache1.actions().isEmpty());
+}
+
+TEST_F(LanguageChoice, RefusedRememberingLeavesTheLanguageAsItIs)
+{
+    writeLanguage(QStringLiteral("de-de"), QStringLiteral("Deutsch"));
+    writeLanguage(QStringLiteral("fr"), QStringLiteral("Français"));
+    FindLanguageFiles(translationDir());
+    CurrentLanguageId = 1031;
+    CurrentLanguageFile = QStringLiteral("de-de");
+    QWidget window;
+    window.setObjectName(QStringLiteral("Form_Main"));
+    auto* label = new QLabel(QStringLiteral("Eins"), &window);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setProperty("tag", 1);
+    QMenu Sprache1;
+    int switched = 0;
+    const LanguageMenuHooks hooks{&window, {}, [&] { ++switched; }};
+    BuildLanguageMenu(&Sprache1, context, hooks);
+    QFile::setPermissions(machine.path(QStringLiteral("registry/HKEY_USERS.reg")),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    QAction* fr = Sprache1.actions().at(LanguageFiles.indexOf(QStringLiteral("fr")));
+    QAction* de = Sprache1.actions().at(LanguageFiles.indexOf(QStringLiteral("de-de")));
+    fr->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Failed to set data for 'ForceLanguage_LCID'")});
+    EXPECT_EQ(CurrentLanguageFile, QStringLiteral("de-de"));
+    EXPECT_EQ(label->text(), QStringLiteral("Eins"));
+    EXPECT_EQ(switched, 0);
+    EXPECT_TRUE(de->isChecked());
+    EXPECT_FALSE(fr->isChecked());
 }
