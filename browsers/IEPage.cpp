@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTabBar>
 
@@ -55,6 +56,9 @@ IEPage::IEPage(AppContext& context, QWidget* parent)
     QAction* fileAction = ui->AdvFileNameEdit_IEBackBitmap->addAction(
         style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::TrailingPosition);
     fileAction->setText(browse);
+    // The choosers are reachable from the keyboard too: F4 in the field, as in a drop-down.
+    ui->AdvDirectoryEdit_DownloadDir->installEventFilter(this);
+    ui->AdvFileNameEdit_IEBackBitmap->installEventFilter(this);
     connect(fileAction, &QAction::triggered, this, &IEPage::chooseBackBitmap);
 
     for (QCheckBox* box : {ui->CheckBox_DownloadDIR, ui->CheckBox_WindowTitle_IE, ui->CheckBox_BackBitmap_IE})
@@ -73,6 +77,22 @@ IEPage::IEPage(AppContext& context, QWidget* parent)
 }
 
 IEPage::~IEPage() = default;
+
+bool IEPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (watched == ui->AdvDirectoryEdit_DownloadDir) {
+            chooseDownloadFolder();
+            return true;
+        }
+        if (watched == ui->AdvFileNameEdit_IEBackBitmap) {
+            chooseBackBitmap();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void IEPage::showSubPage(int index)
 {

@@ -58,6 +58,9 @@ Q_SIGNALS:
     // After every apply or reset, so the main window refreshes its overview.
     void settingsApplied();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateDependentFields();
     void updateUserAgentPreview();

@@ -491,8 +491,11 @@ TEST_F(IEPageTest, BackgroundPictureIsChosenAsTheSystemSpellsIt)
     auto page = makePage();
     QLineEdit* field = child<QLineEdit>(*page, "AdvFileNameEdit_IEBackBitmap");
     ASSERT_FALSE(field->actions().isEmpty());
+    EXPECT_FALSE(field->isEnabled()); // follows its check box
+    child<QCheckBox>(*page, "CheckBox_BackBitmap_IE")->setChecked(true);
+    ASSERT_TRUE(field->isEnabled());
     dialogs.setNextFileName(machine.path(QStringLiteral("WINDOWS/Kaffee.bmp")));
-    field->actions().first()->trigger();
+    QTest::keyClick(field, Qt::Key_F4);
     EXPECT_EQ(field->text(), QStringLiteral("C:\\WINDOWS\\Kaffee.bmp"));
     field->actions().first()->trigger(); // cancelled: the name stays
     EXPECT_EQ(field->text(), QStringLiteral("C:\\WINDOWS\\Kaffee.bmp"));
