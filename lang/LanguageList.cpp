@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QLocale>
 
 #include <unicode/uloc.h>
 
@@ -69,6 +70,19 @@ QString languageOf(const char* locale)
     return QString::fromLatin1(uloc_getISO3Language(locale)).left(2);
 }
 
+// The user's locale. ICU takes an empty LC_ALL for a locale of its own (the root locale) where
+// POSIX says it is unset; Qt reads the environment as POSIX does, so it decides then.
+QByteArray userLocale()
+{
+    const char* id = uloc_getDefault();
+    char language[ULOC_LANG_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_getLanguage(id, language, sizeof language, &status);
+    if (U_SUCCESS(status) && language[0])
+        return QByteArray(id);
+    return QLocale::system().name().toLatin1();
+}
+
 // Splits a code at its first "-" into language and country.
 void splitCode(const QString& code, QString& language, QString& country)
 {
@@ -98,12 +112,13 @@ QString LcidToLanguageCode(int lcid)
 
 QString UserLanguageCode()
 {
-    return languageOf(uloc_getDefault());
+    return languageOf(userLocale().constData());
 }
 
 QString UserCountryCode()
 {
-    const char* locale = uloc_getDefault();
+    const QByteArray id = userLocale();
+    const char* locale = id.constData();
     char country[ULOC_COUNTRY_CAPACITY] = {};
     UErrorCode status = U_ZERO_ERROR;
     uloc_getCountry(locale, country, sizeof country, &status);
@@ -119,7 +134,8 @@ QString LanguageDisplayName(int lcid)
         return {};
     UChar name[256];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_getDisplayName(locale.constData(), uloc_getDefault(), name, 256, &status);
+    const int32_t length =
+        uloc_getDisplayName(locale.constData(), userLocale().constData(), name, 256, &status);
     if (U_FAILURE(status))
         return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(name), qMin(length, 255));

@@ -2,6 +2,7 @@
 #include "LanguageList.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <unicode/uloc.h>
@@ -44,6 +45,13 @@ TEST(LanguageList, UserLanguageComesFromTheProcessLocale)
     uloc_setDefault("ja", &status);
     EXPECT_EQ(UserLanguageCode(), QStringLiteral("ja"));
     EXPECT_TRUE(UserCountryCode().isEmpty());
+    // What ICU makes of an empty LC_ALL: the root locale. The environment decides then.
+    uloc_setDefault("", &status);
+    const QString system = QLocale::system().name();
+    if (system != QLatin1String("C")) {
+        EXPECT_EQ(UserLanguageCode(), system.section(QLatin1Char('_'), 0, 0));
+        EXPECT_EQ(UserCountryCode(), system.section(QLatin1Char('_'), 1, 1));
+    }
     uloc_setDefault(saved.c_str(), &status);
 }
 
