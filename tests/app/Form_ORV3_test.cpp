@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -392,6 +393,21 @@ TEST_F(MainWindowTest, LanguageSwitchTranslatesTheWindowAndRefillsItsRunTimeText
     german->trigger();
     EXPECT_EQ(text("Label_Tab1"), QStringLiteral("Übersicht"));
     EXPECT_EQ(text("Label_Uebersicht_QoS_Status"), QStringLiteral("Aktiviert"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AMissingSkinLeavesEmptyPlacesButAWorkingWindow)
+{
+    QTemporaryDir emptySkin;
+    context.SkinDir = emptySkin.path();
+    open();
+    EXPECT_TRUE(find<QLabel>("Image_Background")->pixmap().isNull());
+    EXPECT_TRUE(window->tab(2)->picture(Picture::Normal).isNull());
+    QTest::mouseClick(window->tab(3), Qt::LeftButton);
+    EXPECT_EQ(page(), 2);
 }
 
 } // namespace
