@@ -27,7 +27,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 
 using overview_pictures::Kind;
@@ -204,6 +206,10 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
             &Form_ORV3::OpenInternetCleaner);
     connect(ui->Label_Tools_SpeedTest_Desc, &QLabel::linkActivated, this, &Form_ORV3::OpenSpeedTest);
 
+    // F10 opens the menu bar from the keyboard, as on Windows.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { ui->MainMenu1->setActiveAction(ui->Datei1->menuAction()); });
     connect(ui->Beenden1, &QAction::triggered, this, &QWidget::close);
     connect(ui->UeberdieSoftware1, &QAction::triggered, this, &Form_ORV3::OpenAbout);
 }

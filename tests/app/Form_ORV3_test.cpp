@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -408,6 +409,22 @@ TEST_F(MainWindowTest, AMissingSkinLeavesEmptyPlacesButAWorkingWindow)
     EXPECT_TRUE(window->tab(2)->picture(Picture::Normal).isNull());
     QTest::mouseClick(window->tab(3), Qt::LeftButton);
     EXPECT_EQ(page(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, F10OpensTheMenuFromTheKeyboard)
+{
+    open();
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F10);
+    auto* bar = find<QMenuBar>("MainMenu1");
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction(), find<QMenu>("Datei1")->menuAction());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 } // namespace
