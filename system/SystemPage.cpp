@@ -24,7 +24,6 @@ SystemPage::SystemPage(AppContext& context, QWidget* parent)
     m_tabs->setProperty("tag", 1);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
-    m_tabs->setAccessibleName(QStringLiteral("AdvOfficeTabSet_Manuell"));
     for (const char* caption : {"MTU", "MTU automatisch messen", "RWIN", "TTL", "QoS", "Sicherheit"})
         m_tabs->addTab(QString::fromUtf8(caption));
     ui->Layout_SystemPage->insertWidget(0, m_tabs);
