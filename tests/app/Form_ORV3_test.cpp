@@ -99,8 +99,9 @@ TEST_F(MainWindowTest, CreationBuildsTheSkinnedWindowAndReadsEverySetting)
         TCorvexMouseImage3State* tab = window->tab(k);
         for (Picture picture : {Picture::Normal, Picture::Hover, Picture::Active})
             EXPECT_FALSE(tab->picture(picture).isNull()) << k;
-        if (k > 1)
+        if (k > 1) {
             EXPECT_EQ(tab->y(), window->tab(k - 1)->geometry().bottom() + 1 + (k == 6 ? 1 : 0)) << k;
+        }
         auto* label = find<QLabel>(QStringLiteral("Label_Tab%1").arg(k).toLatin1().constData());
         EXPECT_EQ(label->x(), 0);
         EXPECT_EQ(label->width(), tab->picture(Picture::Normal).width());

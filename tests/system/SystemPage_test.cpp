@@ -159,8 +159,9 @@ TEST_F(SystemPageTest, PreselectionPrefersTheLastWirelessThenTheLastWiredAdapter
         EXPECT_EQ(page->adapterBox()->currentIndex(), c.entry)
             << c.names.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(autoBox.currentIndex(), c.entry);
-        if (c.entry > 0)
+        if (c.entry > 0) {
             EXPECT_EQ(page->adapterBox()->currentText(), c.shown);
+        }
     }
 }
 
