@@ -121,10 +121,11 @@ TEST_F(LanguageChoice, StartLanguageFollowsMemoryThenSystemThenEnglish)
         SelectStartLanguage(context);
         EXPECT_EQ(CurrentLanguageFile, c.expected) << c.locale << " " << c.files.join(',').toStdString();
         EXPECT_EQ(CurrentLanguageId, c.expectedId) << c.locale;
-        if (c.remembered == QLatin1String("gone"))
+        if (c.remembered == QLatin1String("gone")) {
             EXPECT_FALSE(tarn_REG::RegValueExists(machine.registry(), platform::RegRoot::CurrentUser,
                                                   context.RegBaseKey,
                                                   QString::fromLatin1(kForceLanguageValue)));
+        }
     }
 }
 
