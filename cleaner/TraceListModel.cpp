@@ -1,0 +1,203 @@
+#include "TraceListModel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <algorithm>
+
+namespace {
+
+// Ordinal, case-sensitive; unequal texts that are not less count as greater.
+int compareText(const QString& a, const QString& b)
+{
+    const int c = QString::compare(a, b, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c == 0 ? 0 : 1);
+}
+
+int compareSize(qint32 a, qint32 b)
+{
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+} // namespace
+
+TraceListModel::TraceListModel(TraceKind kind, QObject* parent) : QAbstractTableModel(parent), m_kind(kind)
+{
+    if (kind == TraceKind::History)
+        m_headers = {QStringLiteral("Eintrag"), QStringLiteral("Bytes")};
+    else
+        m_headers = {QStringLiteral("Eintrag"), QStringLiteral("URL"), QStringLiteral("Bytes")};
+}
+
+int TraceListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TraceListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QString TraceListModel::cellText(const TraceRow& row, int column) const
+{
+    const QString place = row.Browser == InternetExplorer ? row.Url : row.LocalPath;
+    if (m_kind == TraceKind::History)
+        return column == 0 ? place : QString::number(row.Size);
+    switch (column) {
+    case 0:
+        return row.Name;
+    case 1:
+        return place;
+    default:
+        return QString::number(row.Size);
+    }
+}
+
+QVariant TraceListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Entry& entry = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return cellText(entry.row, index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == 0)
+            return entry.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == columnCount() - 1)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (index.column() == m_sortColumn)
+            return QBrush(QColor(0xF7, 0xF7, 0xF7));
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TraceListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || index.column() != 0)
+        return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    if (m_rows.at(index.row()).checked == checked)
+        return true;
+    setChecked(index.row(), checked);
+    Q_EMIT checkToggled(index.row(), checked);
+    return true;
+}
+
+QVariant TraceListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_headers.size())
+        return m_headers.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool TraceListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_headers.size())
+        return false;
+    m_headers[section] = value.toString();
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags TraceListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+void TraceListModel::sort(int column, Qt::SortOrder)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const bool history = m_kind == TraceKind::History;
+    auto compare = [&](const Entry& a, const Entry& b) {
+        if (history)
+            return column == 0 ? compareText(a.row.Url, b.row.Url) : compareSize(a.row.Size, b.row.Size);
+        if (column == 0)
+            return compareText(a.row.Name, b.row.Name);
+        if (column == 1)
+            return compareText(a.row.Url, b.row.Url);
+        return compareSize(a.row.Size, b.row.Size);
+    };
+    Q_EMIT layoutAboutToBeChanged();
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+    m_sortColumn = column;
+    Q_EMIT layoutChanged();
+}
+
+void TraceListModel::setChecked(qsizetype i, bool checked)
+{
+    if (m_rows.at(i).checked == checked)
+        return;
+    m_rows[i].checked = checked;
+    const QModelIndex cell = index(int(i), 0);
+    Q_EMIT dataChanged(cell, cell, {Qt::CheckStateRole});
+}
+
+void TraceListModel::setAllChecked(bool checked)
+{
+    for (Entry& entry : m_rows)
+        entry.checked = checked;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+void TraceListModel::append(const TraceRow& row, bool checked)
+{
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.append({row, checked});
+    endInsertRows();
+}
+
+void TraceListModel::removeRowAt(qsizetype i)
+{
+    beginRemoveRows(QModelIndex(), int(i), int(i));
+    m_rows.removeAt(i);
+    endRemoveRows();
+}
+
+void TraceListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_sortColumn = -1;
+    endResetModel();
+}
+
+int TraceListModel::checkedCount() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const Entry& e) { return e.checked; }));
+}
+
+qint64 TraceListModel::checkedBytes() const
+{
+    qint64 sum = 0;
+    for (const Entry& e : m_rows)
+        if (e.checked)
+            sum += e.row.Size;
+    return sum;
+}
+
+qint64 TraceListModel::totalBytes() const
+{
+    qint64 sum = 0;
+    for (const Entry& e : m_rows)
+        sum += e.row.Size;
+    return sum;
+}

@@ -1,0 +1,82 @@
+// The rows of one result list of the internet cleaner: one trace each, with its check mark.
+// The cleaner window shows the model in a tree view; the scanning and deletion code fills and
+// empties it.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+enum class TraceKind
+{
+    Cache,
+    Cookies,
+    History
+};
+
+enum TraceBrowser : quint8
+{
+    InternetExplorer = 0,
+    Opera = 3,
+    Firefox = 5
+};
+
+struct TraceRow
+{
+    quint8 Browser = InternetExplorer;
+    QString Name;
+    QString LocalPath;
+    qint32 Size = 0;
+    QString Url;
+    bool Deleted = false;
+};
+
+class TraceListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TraceListModel(TraceKind kind, QObject* parent = nullptr);
+
+    TraceKind kind() const { return m_kind; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Always ascending, whatever order is asked; rows compare by the column's field.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const TraceRow& row(qsizetype i) const { return m_rows.at(i).row; }
+    TraceRow& row(qsizetype i) { return m_rows[i].row; }
+    bool isChecked(qsizetype i) const { return m_rows.at(i).checked; }
+    void setChecked(qsizetype i, bool checked);
+    void setAllChecked(bool checked);
+    void append(const TraceRow& row, bool checked = true);
+    void removeRowAt(qsizetype i);
+    void clear();
+    int checkedCount() const;
+    qint64 checkedBytes() const;
+    qint64 totalBytes() const;
+    int sortColumn() const { return m_sortColumn; }
+
+Q_SIGNALS:
+    // A check mark changed by the user through the view (not by the program).
+    void checkToggled(int row, bool checked);
+
+private:
+    struct Entry
+    {
+        TraceRow row;
+        bool checked = true;
+    };
+    QString cellText(const TraceRow& row, int column) const;
+
+    TraceKind m_kind;
+    QList<Entry> m_rows;
+    QStringList m_headers;
+    int m_sortColumn = -1;
+};
