@@ -1,5 +1,6 @@
-// Draws the main window's skin pictures: the background, the logo and the six page tabs in
-// their normal, hover and active states. Build the target linkpace_drawskin and run
+// Draws the skin pictures: the main window's background, logo and six page tabs in their
+// normal, hover and active states, and the tool windows' header, footer, tab, side-bar and
+// module pictures. Build the target linkpace_drawskin and run
 //   linkpace_drawskin <this folder>
 // after changing the drawing; the pictures it writes are committed beside this file.
 #include <QDir>
@@ -387,6 +388,211 @@ QImage drawTab(IconFn icon, TabState state)
     return image;
 }
 
+// ----- the tool windows (hosts checker, internet cleaner) -----
+
+// The header: navy over the side bar flowing into the blue banner, soft waves, a light rule at
+// the bottom. The left picture carries all the detail; the right one is stretched and so
+// repeats, column for column, the left picture's last column.
+constexpr int kToolHeaderHeight = 93;
+constexpr int kToolHeaderLeft = 420;
+constexpr int kToolFooterHeight = 24;
+constexpr int kToolBar = 215;
+
+void paintToolHeaderColumn(QPainter& p, qreal x, qreal w)
+{
+    QLinearGradient vertical(0, 0, 0, kToolHeaderHeight);
+    vertical.setColorAt(0, kBannerRight.lighter(108));
+    vertical.setColorAt(0.62, kBannerRight);
+    vertical.setColorAt(1, kBannerLeft.lighter(118));
+    p.fillRect(QRectF(x, 0, w, kToolHeaderHeight), vertical);
+    p.fillRect(QRectF(x, kToolHeaderHeight - 2, w, 1), QColor(255, 255, 255, 70));
+    p.fillRect(QRectF(x, kToolHeaderHeight - 1, w, 1), kNavyBottom);
+}
+
+QImage drawToolHeaderLeft()
+{
+    QImage image(kToolHeaderLeft, kToolHeaderHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    begin(p);
+    paintToolHeaderColumn(p, 0, kToolHeaderLeft);
+    // navy over the side bar, fading into the banner
+    QLinearGradient navy(0, 0, kToolHeaderLeft - 40, 0);
+    navy.setColorAt(0, kNavyTop);
+    navy.setColorAt(0.45, QColor(kNavyTop.red(), kNavyTop.green(), kNavyTop.blue(), 200));
+    navy.setColorAt(1, QColor(kNavyTop.red(), kNavyTop.green(), kNavyTop.blue(), 0));
+    p.fillRect(QRectF(0, 0, kToolHeaderLeft, kToolHeaderHeight - 1), navy);
+    for (int i = 0; i < 2; ++i) {
+        QPainterPath wave;
+        const qreal base = kToolHeaderHeight * (0.50 + 0.18 * i);
+        wave.moveTo(0, kToolHeaderHeight - 2);
+        wave.lineTo(0, base + 8);
+        wave.cubicTo(120, base - 22 + 8 * i, 250, base + 18, kToolHeaderLeft - 30, base - 4);
+        wave.lineTo(kToolHeaderLeft - 30, kToolHeaderHeight - 2);
+        wave.closeSubpath();
+        QLinearGradient fade(0, 0, kToolHeaderLeft - 30, 0);
+        fade.setColorAt(0, QColor(255, 255, 255, 10 + 6 * i));
+        fade.setColorAt(0.8, QColor(255, 255, 255, 8 + 4 * i));
+        fade.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillPath(wave, fade);
+    }
+    // an orange spark under the module icon's place
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOrange);
+    p.drawRoundedRect(QRectF(16, 70, 48, 3), 1.5, 1.5);
+    p.fillRect(QRectF(0, kToolHeaderHeight - 2, kToolHeaderLeft, 1), QColor(255, 255, 255, 70));
+    p.fillRect(QRectF(0, kToolHeaderHeight - 1, kToolHeaderLeft, 1), kNavyBottom);
+    return image;
+}
+
+QImage drawToolHeaderRight()
+{
+    QImage image(8, kToolHeaderHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    paintToolHeaderColumn(p, 0, 8);
+    return image;
+}
+
+QImage drawToolFooter(int width, bool left)
+{
+    QImage image(width, kToolFooterHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    begin(p);
+    QLinearGradient fill(0, 0, 0, kToolFooterHeight);
+    fill.setColorAt(0, kNavyTop);
+    fill.setColorAt(1, kNavyBottom);
+    p.fillRect(image.rect(), fill);
+    p.fillRect(QRect(0, 0, width, 1), kAccentDark);
+    if (left) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        p.drawRoundedRect(QRectF(0, 0, 40, 2), 1, 1);
+    }
+    return image;
+}
+
+// Tab pictures: the top left pixel's colour (magenta) marks what the strip leaves transparent.
+QImage drawToolTab(bool selected)
+{
+    const QColor key(255, 0, 255);
+    QImage image(96, 32, QImage::Format_RGB32);
+    image.fill(key);
+    QPainter p(&image);
+    // no anti-aliasing: a blended edge pixel would not match the transparent colour
+    const QRectF shape(0.5, 2.5, 95, 32);
+    QLinearGradient fill(0, 2, 0, 32);
+    if (selected) {
+        fill.setColorAt(0, Qt::white);
+        fill.setColorAt(1, kPanel);
+    } else {
+        fill.setColorAt(0, QColor(0xd8, 0xe6, 0xf3));
+        fill.setColorAt(1, QColor(0xb9, 0xcf, 0xe4));
+    }
+    QPainterPath path;
+    path.moveTo(shape.left(), shape.bottom());
+    path.lineTo(shape.left(), shape.top() + 6);
+    path.quadTo(shape.left(), shape.top(), shape.left() + 6, shape.top());
+    path.lineTo(shape.right() - 6, shape.top());
+    path.quadTo(shape.right(), shape.top(), shape.right(), shape.top() + 6);
+    path.lineTo(shape.right(), shape.bottom());
+    path.closeSubpath();
+    p.setPen(QPen(selected ? kPanelBorder : QColor(0x8f, 0xb0, 0xcf), 1));
+    p.setBrush(fill);
+    p.drawPath(path);
+    if (selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        p.drawRect(QRectF(6, 3, 84, 2));
+    }
+    return image;
+}
+
+// The side bar's seven scheme colours, each a band of six rows so that column 1 at rows 1, 7,
+// 13, ... finds them: background, header from, header to, header text, item text, hot or
+// selected item, accent.
+QImage drawExBarPalette()
+{
+    const QColor colours[7] = {kNavyTop,  QColor(0x2b, 0x6c, 0xa0), kBannerLeft,
+                               Qt::white, QColor(0xd6, 0xe8, 0xf7), QColor(0x22, 0x86, 0xbd),
+                               kOrange};
+    QImage image(4, 42, QImage::Format_RGB32);
+    for (int band = 0; band < 7; ++band) {
+        for (int y = band * 6; y < band * 6 + 6; ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, colours[band]);
+        }
+    }
+    return image;
+}
+
+// The side bar's background; its last row is repeated down to the bar's bottom.
+QImage drawExBarBack()
+{
+    const int height = 240;
+    QImage image(kToolBar, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    begin(p);
+    QLinearGradient fill(0, 0, 0, height);
+    fill.setColorAt(0, kNavyTop);
+    fill.setColorAt(1, kNavyTop.darker(118));
+    p.fillRect(image.rect(), fill);
+    // faint rings of the emblem in the upper part
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QPen(QColor(255, 255, 255, 9 - 2 * i), 10));
+        p.drawEllipse(QPointF(kToolBar - 10, 190), 70 + 34 * i, 70 + 34 * i);
+    }
+    QLinearGradient edge(kToolBar - 6, 0, kToolBar, 0);
+    edge.setColorAt(0, QColor(0, 0, 0, 0));
+    edge.setColorAt(1, QColor(0, 0, 0, 70));
+    p.fillRect(QRect(kToolBar - 6, 0, 6, height), edge);
+    // the last row stands for the whole rest of the bar: plain colour and the edge only
+    const QColor bottom = kNavyTop.darker(118);
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(0, height - 1, kToolBar - 6, 1), bottom);
+    return image;
+}
+
+// The hosts checker's module picture: a sheet of address lines under a magnifying glass.
+QImage drawModuleHostsIcon()
+{
+    QImage image = canvas(48, 48);
+    QPainter p(&image);
+    begin(p);
+    QLinearGradient sheet(0, 4, 0, 44);
+    sheet.setColorAt(0, Qt::white);
+    sheet.setColorAt(1, QColor(0xdc, 0xe9, 0xf5));
+    p.setPen(QPen(kNavyBottom, 1.6));
+    p.setBrush(sheet);
+    p.drawRoundedRect(QRectF(6, 3, 28, 38), 3, 3);
+    p.setPen(QPen(kAccentDark, 2.2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(QPointF(11, 10 + 6 * i), QPointF(i % 2 ? 24 : 29, 10 + 6 * i));
+    p.setPen(QPen(kOrange, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11, 22), QPointF(20, 22));
+    // the glass
+    p.setPen(QPen(kNavyBottom, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(36, 36), QPointF(44, 44));
+    p.setPen(QPen(Qt::white, 3));
+    QRadialGradient lens(QPointF(30, 28), 11);
+    lens.setColorAt(0, QColor(255, 255, 255, 120));
+    lens.setColorAt(1, QColor(0x3c, 0xc4, 0xea, 150));
+    p.setBrush(lens);
+    p.drawEllipse(QPointF(30, 29), 10, 10);
+    p.setPen(QPen(kNavyBottom, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(30, 29), 11.5, 11.5);
+    return image;
+}
+
+bool saveBmp(const QImage& image, const QString& path)
+{
+    if (!image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 bool save(const QImage& image, const QString& path)
 {
     if (!image.save(path, "PNG")) {
@@ -422,5 +628,14 @@ int main(int argc, char** argv)
                   out.filePath(base + QStringLiteral("active.png"))) &&
              ok;
     }
+    ok = saveBmp(drawToolHeaderLeft(), out.filePath(QStringLiteral("modulheader_links.bmp"))) && ok;
+    ok = saveBmp(drawToolHeaderRight(), out.filePath(QStringLiteral("modulheader_rechts.bmp"))) && ok;
+    ok = saveBmp(drawToolFooter(kToolBar, true), out.filePath(QStringLiteral("modulbottom_links.bmp"))) && ok;
+    ok = saveBmp(drawToolFooter(8, false), out.filePath(QStringLiteral("modulbottom_rechts.bmp"))) && ok;
+    ok = saveBmp(drawToolTab(false), out.filePath(QStringLiteral("module_tab.bmp"))) && ok;
+    ok = saveBmp(drawToolTab(true), out.filePath(QStringLiteral("module_tabSelected.bmp"))) && ok;
+    ok = saveBmp(drawExBarPalette(), out.filePath(QStringLiteral("exbar.bmp"))) && ok;
+    ok = saveBmp(drawExBarBack(), out.filePath(QStringLiteral("exbarback.bmp"))) && ok;
+    ok = save(drawModuleHostsIcon(), out.filePath(QStringLiteral("icon_Module_HV_BIG.png"))) && ok;
     return ok ? 0 : 1;
 }

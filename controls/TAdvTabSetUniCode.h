@@ -1,0 +1,40 @@
+// The tool windows' tab strip: tabs drawn from two skin pictures (normal and selected, the
+// middle of each stretched to the tab's width), neighbours overlapping by a few pixels, an
+// optional icon per tab and scroll arrows when the tabs do not fit.
+#pragma once
+
+#include <QPixmap>
+#include <QTabBar>
+
+class TAdvTabSetUniCode : public QTabBar
+{
+    Q_OBJECT
+    Q_PROPERTY(int TabOverlap READ tabOverlap WRITE setTabOverlap)
+public:
+    explicit TAdvTabSetUniCode(QWidget* parent = nullptr);
+
+    void setTabPictures(const QPixmap& normal, const QPixmap& selected);
+    const QPixmap& normalPicture() const { return m_normal; }
+    const QPixmap& selectedPicture() const { return m_selected; }
+
+    // Negative values (a skin without the key) count as no overlap.
+    void setTabOverlap(int overlap);
+    int tabOverlap() const { return m_overlap; }
+
+    void setImages(const QList<QPixmap>& images);
+    // Replaces every tab by one tab with the caption and the icon of the image list.
+    void setSingleTab(const QString& caption, int imageIndex);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintTab(QPainter& painter, int index) const;
+
+    QPixmap m_normal;
+    QPixmap m_selected;
+    QList<QPixmap> m_images;
+    int m_overlap = 0;
+};
