@@ -7,6 +7,7 @@
 #include "Form_ORV3_About.h"
 #include "IEPage.h"
 #include "LanguageMenu.h"
+#include "LinksAndHelp.h"
 #include "Messages.h"
 #include "MtuPage.h"
 #include "OverviewPictures.h"
@@ -100,7 +101,9 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
                        [this] {
                            ResetOverviewDescription();
                            RefreshOverviewStatus();
+                           SetupInternetMenu();
                        }});
+    SetupInternetMenu();
     // 5. Every settings page starts on its first sub-page.
     ui->PageControl_Main->setCurrentIndex(0);
     m_systemPage->showSubPage(0);
@@ -211,6 +214,21 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     connect(menuKey, &QShortcut::activated, this,
             [this] { ui->MainMenu1->setActiveAction(ui->Datei1->menuAction()); });
     connect(ui->Beenden1, &QAction::triggered, this, &QWidget::close);
+
+    // "Internet": each entry opens its page of the maker's site; the update entry runs the hidden
+    // "Programm-Update" button, which chooses how the update is fetched.
+    const std::pair<QAction*, const char*> linkTargets[] = {
+        {ui->IM_Recommend, "friend"},  {ui->IM_Homepage, "homepage"}, {ui->IM_Products, "products"},
+        {ui->IM_Support, "support"},   {ui->IM_offer, "advertising"}, {ui->IM_Newsletter, "newsletter"},
+        {ui->IM_MyArea, "myarea"}};
+    for (const auto& [entry, target] : linkTargets)
+        connect(entry, &QAction::triggered, this,
+                [this, target] { OpenLinkTarget(m_context, QString::fromLatin1(target)); });
+    connect(ui->IM_Update, &QAction::triggered, ui->Button_UpdateNow, &QAbstractButton::click);
+    connect(ui->Button_UpdateNow, &QAbstractButton::clicked, this, [this] { RunUpdateChoice(m_context, this); });
+    connect(ui->Hilfe2, &QAction::triggered, this, &Form_ORV3::FormHelp);
+    ui->Hilfe2->setShortcut(QKeySequence(Qt::Key_F1));
+    ui->Hilfe2->setShortcutContext(Qt::WindowShortcut);
     connect(ui->UeberdieSoftware1, &QAction::triggered, this, &Form_ORV3::OpenAbout);
 }
 
@@ -525,6 +543,19 @@ void Form_ORV3::OpenInternetCleaner()
 
 void Form_ORV3::OpenSpeedTest()
 {
+    OpenSpeedTestPage(m_context);
+}
+
+void Form_ORV3::SetupInternetMenu()
+{
+    // Once hidden, the entry stays hidden for the run.
+    if (m_context.registry && UpdateEntryHidden(m_context))
+        ui->IM_Update->setVisible(false);
+}
+
+void Form_ORV3::FormHelp()
+{
+    OpenHelpTopic(m_context, QStringLiteral("main"));
 }
 
 void Form_ORV3::closeEvent(QCloseEvent* event)

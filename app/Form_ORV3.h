@@ -51,6 +51,10 @@ public:
     void OverviewDescriptionClick(OverviewRow row);
     // The change handler of both adapter boxes; it acts once creation has finished.
     void ComboBox_AdapterChange();
+    // The "Internet" menu's state: "Updates herunterladen" goes when "UpdateType" is 0.
+    void SetupInternetMenu();
+    // Menu "Hilfe" > "Hilfe" and F1: the help at the topic "main".
+    void FormHelp();
 
     // What the pages and the automatic optimization need of the window.
     const AdapterList& adapterList() const { return m_AdapterList; }

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FileRegistry.h"
 #include "LanguageMenu.h"
+#include "LinksAndHelp.h"
 #include "Translation.h"
 #include "Form_ORV3.h"
 #include "Machine.h"
@@ -179,6 +180,8 @@ StartResult LinkpaceStartup::run(const QStringList& arguments)
         return ExportTranslation();
 
     Form_ORV3 window(m_context);
+    StartInfoChannels(m_context, &window, kProductNumber, kProgramVersion, kHKEY_LOCAL_MACHINE,
+                      m_context.RegBaseKey + QStringLiteral("\\infochannels"));
     window.show();
     if (m_options.onMainWindow)
         m_options.onMainWindow(&window);
