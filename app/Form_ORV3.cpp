@@ -12,6 +12,7 @@
 #include "MtuPage.h"
 #include "OverviewPictures.h"
 #include "SystemPage.h"
+#include "TForm_BRT2_HV.h"
 #include "TCorvexMouseImage3State.h"
 #include "TTarnGradientPanel.h"
 #include "TTarnLabelGDIP.h"
@@ -535,6 +536,10 @@ void Form_ORV3::OpenAbout()
 
 void Form_ORV3::OpenHostsChecker()
 {
+    TForm_BRT2_HV checker(m_context, this);
+    connect(&checker, &TForm_BRT2_HV::HelpRequested, this,
+            [this](const QString& topic) { OpenHelpTopic(m_context, topic); });
+    checker.exec();
 }
 
 void Form_ORV3::OpenInternetCleaner()

@@ -6,6 +6,7 @@
 #include "LinksAndHelp.h"
 #include "Translation.h"
 #include "Form_ORV3.h"
+#include "TForm_BRT2_HV.h"
 #include "Machine.h"
 #include "AnsiText.h"
 #include "SingleInstance.h"
@@ -130,7 +131,11 @@ StartResult LinkpaceStartup::ExportTranslation()
         Form_ORV3 window(m_context);
         exported = ExportWindow(folder, CurrentLanguageFile, &window, version, &error);
     }
-    // The internet cleaner's and the hosts checker's windows follow here, in that order.
+    // The internet cleaner's window follows the main window here, before the hosts checker's.
+    if (exported) {
+        TForm_BRT2_HV hostsChecker(m_context);
+        exported = ExportWindow(folder, CurrentLanguageFile, &hostsChecker, version, &error);
+    }
     if (exported)
         exported = ExportMessages(folder, CurrentLanguageFile, version, &error);
     if (!exported) {

@@ -1,0 +1,81 @@
+// The hosts file: finding it, sorting its lines into comments, filters and redirects, judging
+// the whole file, removing one line and putting back the stock file that ships with the
+// program. The hosts checker window shows what these functions find.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AppContext;
+class QWidget;
+
+enum class HostsLineKind
+{
+    Comment,
+    Filter,
+    Redirect
+};
+
+struct HostsLine
+{
+    qint32 LineIndex = 0; // zero-based line of the file as read
+    QString LineText;
+    HostsLineKind Kind = HostsLineKind::Comment;
+    QString FilterHost;
+    QString RedirectHost;
+    QString RedirectAddress;
+};
+
+struct HostsCounts
+{
+    qint32 FilterCount = 0;
+    qint32 RedirectCount = 0;
+    qint32 CommentCount = 0; // comments and empty lines
+};
+
+enum class HostsVerdict
+{
+    Harmless,
+    Filters,
+    Redirects
+};
+
+enum class RestoreOutcome
+{
+    NotAttempted,
+    CopyFailed,
+    Restored
+};
+
+// Native path of the hosts file from the TCP/IP "DataBasePath", else the system folder's
+// drivers\etc; empty when the machine gives no place for it.
+QString LocateHostsFile(const AppContext& context);
+
+// Every character up to the blank trimmed from both ends, as the system's Trim does.
+QString TrimHostsText(const QString& text);
+// The lines of a text file; a line break at the very end opens no further line.
+QStringList SplitHostsText(const QString& text);
+// Reads the file with byte-order-mark detection and gives its lines as ANSI texts; false when
+// it cannot be opened or read.
+bool ReadHostsFileLines(const QString& path, QStringList& lines, QString* error = nullptr);
+
+// The three passes over the lines: all comments, then all filters, then all redirects.
+void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsCounts& counts);
+// Locates, reads and classifies; an unreadable file is reported to the user and gives no rows.
+void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>& rows, HostsCounts& counts);
+
+// A filter whose host is "localhost" in any letter case: Windows needs it.
+bool IsStandardEntry(const HostsLine& row);
+QString DescribeHostsLine(const HostsLine& row);
+HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& counts);
+QString HostsDetailsText(const HostsCounts& counts);
+
+// Asks, then removes the row's line when the file still holds it there, and writes the file
+// back in the ANSI code page with CR LF. True when the user confirmed (the caller reloads).
+bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row);
+// Asks, then replaces the hosts file by the stock file of the Windows generation; the old file
+// goes to the recycle bin.
+RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner);
+// The stock file for the system's major version, in the program's folder.
+QString StockHostsFile(const AppContext& context);

@@ -1,0 +1,364 @@
+#include "TForm_BRT2_HV.h"
+
+#include "AppContext.h"
+#include "HostsListModel.h"
+#include "HostsPictures.h"
+#include "LanguageMenu.h"
+#include "Messages.h"
+#include "TExBar.h"
+#include "TTarnGradientPanel.h"
+#include "TarnModuleSkin.h"
+#include "TarnStyle.h"
+#include "Translation.h"
+#include "ui_Form_BRT2_HV.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+
+constexpr int kExBarWidth = 215;
+
+QString panelText(const QString& caption, int number)
+{
+    return caption + QLatin1Char(' ') + QString::number(number);
+}
+
+} // namespace
+
+TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context), ui(std::make_unique<Ui::Form_BRT2_HV>())
+{
+    ui->setupUi(this);
+    setMinimumSize(764, 560);
+    resize(764, 560);
+    ApplyPageLook();
+
+    m_model = new HostsListModel(this);
+    m_model->setIcons(hosts_pictures::RowIcons());
+    QTreeView* tree = ui->VirtualDrawTree_HV;
+    tree->setModel(m_model);
+    tree->setItemDelegate(new HostsRowDelegate(tree));
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setItemsExpandable(false);
+    tree->setSortingEnabled(false);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setAllColumnsShowFocus(true);
+    tree->header()->setSectionsClickable(false);
+    tree->header()->setSectionsMovable(false);
+    tree->header()->setStretchLastSection(false);
+    tree->setColumnWidth(0, 56);
+    tree->setColumnWidth(1, 416);
+    ui->Image_Result_OK->setPixmap(hosts_pictures::VerdictPicture(hosts_pictures::Verdict::Ok));
+    ui->Image_Result_Warning->setPixmap(hosts_pictures::VerdictPicture(hosts_pictures::Verdict::Warning));
+    ui->Image_Result_Redirects->setPixmap(hosts_pictures::VerdictPicture(hosts_pictures::Verdict::Redirects));
+    ui->Image_Details->setPixmap(hosts_pictures::DetailsPicture());
+    ui->AdvTabSet->setImages(hosts_pictures::ActionIcons());
+
+    connect(ui->TarnSTButtonGDIP_Check, &QPushButton::clicked, this, [this] { ShowHostsAction(2); });
+    connect(ui->TarnSTButtonGDIP_ShowAll, &QPushButton::clicked, this, [this] { ShowHostsAction(3); });
+    connect(ui->TarnSTButtonGDIP_Overwrite, &QPushButton::clicked, this, [this] { ShowHostsAction(4); });
+    connect(ui->TarnSTButtonGDIP_Overwrite2, &QPushButton::clicked, this, [this] { ShowHostsAction(4); });
+    connect(ui->TarnSTButtonGDIP_ShowSuspicous, &QPushButton::clicked, this,
+            &TForm_BRT2_HV::TarnSTButtonGDIP_ShowSuspicousClick);
+    connect(ui->TarnSTButton_DeleteLine, &QPushButton::clicked, this,
+            &TForm_BRT2_HV::TarnSTButton_DeleteLineClick);
+    connect(ui->Button_Ok, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->Button_Help, &QPushButton::clicked, this, &TForm_BRT2_HV::FormHelp);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TForm_BRT2_HV::FormHelp);
+    connect(ui->CheckBox_HideMS, &QCheckBox::toggled, this, &TForm_BRT2_HV::ReloadHostsList);
+    connect(ui->CheckBox_HideFilter, &QCheckBox::toggled, this, &TForm_BRT2_HV::ReloadHostsList);
+    connect(ui->AdvTabSet, &QTabBar::tabBarClicked, this, [this](int) { AdvTabSetClick(); });
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TForm_BRT2_HV::UpdateDetailPanel);
+
+    // 1. The window's texts in the current language.
+    TranslateWindow(TranslationDir(m_context.AppDir), CurrentLanguageFile, this, m_context.dialogs);
+    // 2.
+    ui->TarnSTButtonGDIP_Overwrite2->setText(ui->TarnSTButtonGDIP_Overwrite->text());
+    // 3.
+    setWindowTitle(m_context.AppTitle);
+    // 4. The side bar, between the header and the footer.
+    ui->Image_HeaderLeft->setPixmap(
+        QPixmap(SkinFilePath(m_context.SkinDir, QStringLiteral("modulheader_links.bmp"))));
+    ui->Image_HeaderLeft->adjustSize();
+    ui->Image_BottomLeft->setPixmap(
+        QPixmap(SkinFilePath(m_context.SkinDir, QStringLiteral("modulbottom_links.bmp"))));
+    BuildExBar();
+    // 5.
+    ShowHostsAction(1);
+    // 6. The skin; the tab pictures are read again by their other spelling, as ever.
+    ui->Image_HeaderIcon->setPixmap(
+        QPixmap(SkinFilePath(m_context.SkinDir, QStringLiteral("icon_Module_HV_BIG.png"))));
+    ApplyModuleSkin(m_context.SkinDir, this, ui->Image_HeaderLeft, ui->Image_HeaderRight, ui->TarnLabelGDIP2,
+                    ui->TarnLabelGDIP1, ui->AdvTabSet, ui->PageControl1, ui->Image_BottomRight,
+                    ui->Image_BottomLeft);
+    ui->AdvTabSet->setTabPictures(
+        QPixmap(SkinFilePath(m_context.SkinDir, QStringLiteral("module_Tab.bmp"))),
+        QPixmap(SkinFilePath(m_context.SkinDir, QStringLiteral("module_TabSelected.bmp"))));
+    ui->TntStatusBar1->raise();
+    // the page control shows the page of the current action again
+    AdvTabSetClick();
+    // 7.
+    ReloadHostsList();
+    QWidget::setTabOrder(m_exBar, ui->PageControl1);
+}
+
+TForm_BRT2_HV::~TForm_BRT2_HV() = default;
+
+const QList<HostsLine>& TForm_BRT2_HV::rows() const
+{
+    return m_model->rows();
+}
+
+// The pages are light panels in the program's colours; the footer carries the status texts in
+// the side bar's light blue.
+void TForm_BRT2_HV::ApplyPageLook()
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xe3, 0xec, 0xf5));
+    setPalette(palette);
+    ui->PageControl1->setStyleSheet(TarnPageStyleSheet() + QStringLiteral(R"(
+QTabWidget::pane { border: 1px solid #c4d3e2; background: #f6f9fc; top: 0px; }
+QTabWidget > QWidget > QWidget { background: #f6f9fc; }
+QTreeView { background: #ffffff; border: 1px solid #c4d3e2; selection-background-color: #1586bd; }
+QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7fafd, stop:1 #dfe9f3);
+    color: #17355a; border: none; border-right: 1px solid #c4d3e2; border-bottom: 1px solid #c4d3e2;
+    padding: 3px 4px; }
+)"));
+    QFont bold = ui->TntLabel_Options->font();
+    bold.setBold(true);
+    ui->TntLabel_Options->setFont(bold);
+    ui->TntLabel_SelectedLine->setFont(bold);
+    for (QLabel* panel : {ui->StatusPanel1, ui->StatusPanel2, ui->StatusPanel3}) {
+        QPalette text = panel->palette();
+        text.setColor(QPalette::WindowText, QColor(0xd6, 0xe8, 0xf7));
+        panel->setPalette(text);
+    }
+    ui->TntStatusBar1->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TForm_BRT2_HV::BuildExBar()
+{
+    if (!m_exBar) {
+        m_exBar = new TExBar(this);
+        m_exBar->setObjectName(QStringLiteral("ExBar_HV"));
+        m_exBar->setImages(hosts_pictures::ActionIcons());
+        connect(m_exBar, &TExBar::itemClicked, this,
+                [this](TExBarItem* item) { ShowHostsAction(item->Identifier); });
+    }
+    m_currentExBarItem = nullptr;
+    m_exBar->clear();
+    TExBarGroup* group = m_exBar->addGroup(msg::MESSAGE_HV_EXBAR1);
+    m_exBar->addItem(group, msg::MESSAGE_HV_EXBAR2, 0, 1);
+    m_exBar->addItem(group, msg::MESSAGE_HV_EXBAR3, 1, 2);
+    m_exBar->addItem(group, msg::MESSAGE_HV_EXBAR4, 2, 3);
+    m_exBar->addItem(group, msg::MESSAGE_HV_EXBAR5, 3, 4);
+    const int top = ui->Image_HeaderLeft->height();
+    const int bottom =
+        ui->Image_BottomLeft->pixmap().isNull() ? height() : height() - ui->Image_BottomLeft->height();
+    m_exBar->setGeometry(0, top, kExBarWidth, std::max(0, bottom - 1 - top));
+    m_exBar->show();
+    ApplyExBarSkin(m_context.SkinDir, m_exBar);
+}
+
+void TForm_BRT2_HV::ShowHostsAction(int action)
+{
+    switch (action) {
+    case 1:
+        ui->AdvTabSet->setSingleTab(msg::MESSAGE_HV_ADVTABSET1, 0);
+        ui->PageControl1->setCurrentIndex(0);
+        break;
+    case 2:
+        ui->AdvTabSet->setSingleTab(msg::MESSAGE_HV_ADVTABSET3, 1);
+        ui->PageControl1->setCurrentIndex(2);
+        ShowVerdict();
+        break;
+    case 3:
+        ui->AdvTabSet->setSingleTab(msg::MESSAGE_HV_ADVTABSET2, 2);
+        ui->PageControl1->setCurrentIndex(1);
+        break;
+    case 4:
+        switch (RestoreStockHostsFile(m_context, this)) {
+        case RestoreOutcome::Restored:
+            ReloadHostsList();
+            ShowHostsAction(1);
+            break;
+        case RestoreOutcome::CopyFailed:
+            ShowHostsAction(1);
+            break;
+        case RestoreOutcome::NotAttempted:
+            break;
+        }
+        return;
+    default:
+        return;
+    }
+    m_action = action;
+    SelectExBarItem(action, m_exBar, m_currentExBarItem);
+}
+
+void TForm_BRT2_HV::AdvTabSetClick()
+{
+    static const int pageOfAction[] = {0, 0, 2, 1};
+    if (m_action >= 1 && m_action <= 3)
+        ui->PageControl1->setCurrentIndex(pageOfAction[m_action]);
+}
+
+void TForm_BRT2_HV::ReloadHostsList()
+{
+    QList<HostsLine> rows;
+    m_model->setRows({});
+    m_counts = HostsCounts();
+    LoadHostsLines(m_context, this, rows, m_counts);
+    m_model->setRows(rows);
+    const bool hideStandard = ui->CheckBox_HideMS->isChecked();
+    const bool hideFilters = ui->CheckBox_HideFilter->isChecked();
+    for (int i = 0; i < rows.size(); ++i) {
+        const HostsLine& row = rows.at(i);
+        bool hidden = false;
+        if (hideStandard && (row.Kind == HostsLineKind::Comment || IsStandardEntry(row)))
+            hidden = true;
+        if (hideFilters && row.Kind == HostsLineKind::Filter)
+            hidden = true;
+        ui->VirtualDrawTree_HV->setRowHidden(i, QModelIndex(), hidden);
+    }
+    const QString path = LocateHostsFile(m_context);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        ui->StatusPanel1->setText(panelText(msg::MESSAGE_HV_PANEL1, m_counts.FilterCount));
+        ui->StatusPanel2->setText(panelText(msg::MESSAGE_HV_PANEL2, m_counts.RedirectCount));
+        ui->StatusPanel3->setText(panelText(msg::MESSAGE_HV_PANEL3, m_counts.CommentCount));
+    }
+    UpdateDetailPanel();
+}
+
+void TForm_BRT2_HV::UpdateDetailPanel()
+{
+    ui->UniHTMLabel_Selected->clear();
+    const QModelIndexList selected = ui->VirtualDrawTree_HV->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        ui->UniHTMLabel_NoneSelected->show();
+        ui->UniHTMLabel_Selected->hide();
+        ui->TarnSTButton_DeleteLine->setEnabled(false);
+        return;
+    }
+    ui->UniHTMLabel_NoneSelected->hide();
+    ui->UniHTMLabel_Selected->setText(DescribeHostsLine(m_model->rows().at(selected.first().row())));
+    ui->UniHTMLabel_Selected->show();
+    ui->TarnSTButton_DeleteLine->setEnabled(true);
+}
+
+void TForm_BRT2_HV::TarnSTButton_DeleteLineClick()
+{
+    const QModelIndexList selected = ui->VirtualDrawTree_HV->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const HostsLine row = m_model->rows().at(selected.first().row());
+    if (RemoveHostsLine(m_context, this, row))
+        ReloadHostsList();
+}
+
+void TForm_BRT2_HV::ShowVerdict()
+{
+    ui->UniHTMLabel_Details->show();
+    ui->Image_Details->show();
+    ui->UniHTMLabel_Details->setText(HostsDetailsText(m_counts));
+    const auto showOptions = [this](bool visible) {
+        ui->UniHTMLabel_NotOkMoreOptionsHeader->setVisible(visible);
+        ui->TarnSTButtonGDIP_ShowSuspicous->setVisible(visible);
+        ui->TarnSTButtonGDIP_Overwrite2->setVisible(visible);
+    };
+    switch (JudgeHostsFile(m_model->rows(), m_counts)) {
+    case HostsVerdict::Redirects:
+        showOptions(true);
+        ui->Image_Result->setPixmap(ui->Image_Result_Redirects->pixmap());
+        ui->UniHTMLabel_Result->setText(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS);
+        break;
+    case HostsVerdict::Harmless:
+        ui->UniHTMLabel_Details->hide();
+        ui->Image_Details->hide();
+        showOptions(false);
+        ui->Image_Result->setPixmap(ui->Image_Result_OK->pixmap());
+        ui->UniHTMLabel_Result->setText(msg::MESSAGEHTML_HV_ANALYSE_OK);
+        break;
+    case HostsVerdict::Filters:
+        showOptions(true);
+        ui->Image_Result->setPixmap(ui->Image_Result_Warning->pixmap());
+        ui->UniHTMLabel_Result->setText(msg::MESSAGEHTML_HV_ANALYSE_WARN);
+        break;
+    }
+}
+
+void TForm_BRT2_HV::TarnSTButtonGDIP_ShowSuspicousClick()
+{
+    ui->CheckBox_HideMS->setChecked(true);
+    ui->CheckBox_HideFilter->setChecked(true);
+    if (m_counts.RedirectCount == 0)
+        ui->CheckBox_HideFilter->setChecked(false);
+    ShowHostsAction(3);
+}
+
+void TForm_BRT2_HV::FormHelp()
+{
+    Q_EMIT HelpRequested(QStringLiteral("hv"));
+}
+
+void TForm_BRT2_HV::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_exBar)
+        return;
+    const int W = width();
+    const int H = height();
+    const int statusHeight = ui->TntStatusBar1->height();
+    ui->TntStatusBar1->setGeometry(0, H - statusHeight, W, statusHeight);
+    ui->Image_BottomLeft->move(0, H - ui->Image_BottomLeft->height());
+    ui->Image_BottomRight->setGeometry(ui->Image_BottomLeft->width(), H - ui->Image_BottomRight->height(),
+                                       W - ui->Image_BottomLeft->width(), ui->Image_BottomRight->height());
+    m_exBar->resize(kExBarWidth, std::max(0, H - ui->Image_HeaderLeft->height() - statusHeight));
+
+    QTabWidget* pages = ui->PageControl1;
+    pages->resize(W - pages->x() - 4, H - pages->y() - statusHeight - 4);
+    ui->Image_HeaderRight->setGeometry(ui->Image_HeaderLeft->width(), 0, W - ui->Image_HeaderLeft->width(),
+                                       ui->Image_HeaderRight->height());
+    ui->AdvTabSet->resize(std::max(0, W - ui->AdvTabSet->x() - 4), ui->AdvTabSet->height());
+
+    const int pcw = pages->width();
+    const int pch = pages->height();
+    ui->Button_Ok->move(pcw - ui->Button_Ok->width() - 18, pch - 48);
+    ui->Button_Help->move(ui->Button_Ok->x() - ui->Button_Help->width() - 8, pch - 48);
+
+    QTreeView* tree = ui->VirtualDrawTree_HV;
+    TTarnGradientPanel* panel = ui->TarnGradientPanel1;
+    tree->resize(pcw - 27, pch - ui->CheckBox_HideMS->height() - panel->height() - 64);
+    ui->CheckBox_HideMS->move(tree->x(), tree->y() + tree->height() + 8);
+    ui->CheckBox_HideFilter->move(tree->x(), ui->CheckBox_HideMS->y() + 20);
+    panel->setGeometry(tree->x(), ui->CheckBox_HideFilter->y() + ui->CheckBox_HideFilter->height() + 8,
+                       tree->width(), panel->height());
+    ui->TarnSTButton_DeleteLine->move(panel->width() - ui->TarnSTButton_DeleteLine->width() - 8,
+                                      ui->TarnSTButton_DeleteLine->y());
+    ui->Bevel1->resize(panel->width() - 16, ui->Bevel1->height());
+    ui->UniHTMLabel_NoneSelected->setGeometry(8, 36, panel->width() - 16,
+                                              ui->UniHTMLabel_NoneSelected->height());
+    ui->UniHTMLabel_Selected->resize(panel->width() - 16, ui->UniHTMLabel_Selected->height());
+
+    ApplyExBarSkin(m_context.SkinDir, m_exBar);
+}
+
+void TForm_BRT2_HV::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}

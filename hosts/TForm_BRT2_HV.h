@@ -1,0 +1,62 @@
+// The hosts checker: an introduction, the list of every line of the hosts file with filters
+// and a detail panel, and the verdict on the whole file. Opened modally by the main window.
+#pragma once
+
+#include "HostsAnalysis.h"
+
+#include <QDialog>
+
+#include <memory>
+
+struct AppContext;
+class HostsListModel;
+class TExBar;
+class TExBarItem;
+
+namespace Ui {
+class Form_BRT2_HV;
+}
+
+class TForm_BRT2_HV : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_BRT2_HV(AppContext& context, QWidget* parent = nullptr);
+    ~TForm_BRT2_HV() override;
+
+    // 1 introduction, 2 verdict, 3 list, 4 restore the stock file.
+    void ShowHostsAction(int action);
+    void ReloadHostsList();
+
+    int currentAction() const { return m_action; }
+    const QList<HostsLine>& rows() const;
+    const HostsCounts& counts() const { return m_counts; }
+    TExBar* exBar() const { return m_exBar; }
+
+Q_SIGNALS:
+    // "&Hilfe" and F1: the main window opens the help at this topic ("hv").
+    void HelpRequested(const QString& topic);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildExBar();
+    void AdvTabSetClick();
+    void UpdateDetailPanel();
+    void TarnSTButton_DeleteLineClick();
+    void ShowVerdict();
+    void TarnSTButtonGDIP_ShowSuspicousClick();
+    void FormHelp();
+    void ApplyPageLook();
+
+    AppContext& m_context;
+    std::unique_ptr<Ui::Form_BRT2_HV> ui;
+    HostsListModel* m_model = nullptr;
+    HostsCounts m_counts;
+    int m_action = 1;
+    TExBar* m_exBar = nullptr;
+    TExBarItem* m_currentExBarItem = nullptr;
+    bool m_centred = false;
+};

@@ -1,0 +1,326 @@
+// The hosts checker window driven offscreen on a copy of the template machine: side bar,
+// pages, list with its filters and detail panel, verdict, removal and restore.
+#include "AppContext.h"
+#include "HostsListModel.h"
+#include "Messages.h"
+#include "ScriptedDialogs.h"
+#include "TAdvTabSetUniCode.h"
+#include "TExBar.h"
+#include "TForm_BRT2_HV.h"
+#include "TestMachine.h"
+#include "TestPaths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using platform::MsgAnswer;
+
+namespace {
+
+class HostsWindowTest : public ::testing::Test
+{
+protected:
+    TestMachine machine;
+    ScriptedDialogs dialogs;
+    AppContext context;
+    QString hostsPath;
+    std::unique_ptr<TForm_BRT2_HV> window;
+
+    HostsWindowTest()
+    {
+        context.AppDir = QStringLiteral(LINKPACE_BIN_DIR);
+        context.SkinDir = context.AppDir + QStringLiteral("/skin");
+        context.registry = &machine.registry();
+        context.machine = &machine.machine();
+        context.dialogs = &dialogs;
+        context.SystemDir = machine.machine().nativePath(machine.machine().systemDirectory());
+        hostsPath = machine.path(QStringLiteral("WINDOWS/system32/drivers/etc/hosts"));
+    }
+
+    void writeHosts(const QByteArray& bytes)
+    {
+        QFile file(hostsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray hostsBytes()
+    {
+        QFile file(hostsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void open()
+    {
+        window = std::make_unique<TForm_BRT2_HV>(context);
+        window->show();
+        QApplication::processEvents();
+    }
+    template <typename T = QWidget> T* find(const char* name)
+    {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    int page() { return find<QTabWidget>("PageControl1")->currentIndex(); }
+    QTreeView* tree() { return find<QTreeView>("VirtualDrawTree_HV"); }
+    // The second column of every row the list shows.
+    QStringList visibleEntries()
+    {
+        QStringList entries;
+        QAbstractItemModel* model = tree()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (!tree()->isRowHidden(i, QModelIndex()))
+                entries.append(model->index(i, 1).data().toString());
+        }
+        return entries;
+    }
+    void clickExBarItem(int identifier)
+    {
+        TExBar* bar = window->exBar();
+        for (const auto& group : bar->groups()) {
+            for (const auto& item : group->Items) {
+                if (item->Identifier == identifier) {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(item.get()).center());
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no side-bar item " << identifier;
+    }
+    void selectRow(const QString& entry)
+    {
+        QAbstractItemModel* model = tree()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->index(i, 1).data().toString() == entry) {
+                tree()->scrollTo(model->index(i, 1));
+                QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                                  tree()->visualRect(model->index(i, 1)).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << entry.toStdString();
+    }
+    QString status(const char* panel) { return find<QLabel>(panel)->text(); }
+};
+
+TEST_F(HostsWindowTest, OpensOnTheIntroductionWithTheSkinAndTheCounts)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), context.AppTitle);
+    EXPECT_EQ(window->objectName(), QStringLiteral("Form_BRT2_HV"));
+    EXPECT_GE(window->minimumWidth(), 764);
+    EXPECT_GE(window->minimumHeight(), 560);
+    EXPECT_EQ(page(), 0);
+    auto* tabs = find<TAdvTabSetUniCode>("AdvTabSet");
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), msg::MESSAGE_HV_ADVTABSET1);
+    EXPECT_FALSE(tabs->normalPicture().isNull());
+    EXPECT_FALSE(find<QLabel>("Image_HeaderIcon")->pixmap().isNull());
+    EXPECT_EQ(find<QAbstractButton>("TarnSTButtonGDIP_Overwrite2")->text(),
+              find<QAbstractButton>("TarnSTButtonGDIP_Overwrite")->text());
+
+    TExBar* bar = window->exBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry().left(), 0);
+    EXPECT_EQ(bar->width(), 215);
+    ASSERT_EQ(bar->groups().size(), 1u);
+    EXPECT_EQ(bar->groups().front()->Caption, msg::MESSAGE_HV_EXBAR1);
+    ASSERT_EQ(bar->groups().front()->Items.size(), 4u);
+    EXPECT_TRUE(bar->groups().front()->Items.front()->Selected);
+
+    HostsCounts counts = window->counts();
+    EXPECT_EQ(status("StatusPanel1"), msg::MESSAGE_HV_PANEL1 + " " + QString::number(counts.FilterCount));
+    EXPECT_EQ(status("StatusPanel2"), msg::MESSAGE_HV_PANEL2 + " " + QString::number(counts.RedirectCount));
+    EXPECT_EQ(status("StatusPanel3"), msg::MESSAGE_HV_PANEL3 + " " + QString::number(counts.CommentCount));
+    EXPECT_EQ(tree()->model()->rowCount(), counts.CommentCount + counts.FilterCount + counts.RedirectCount);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(HostsWindowTest, SideBarAndButtonsSwitchThePagesAndTheTab)
+{
+    open();
+    clickExBarItem(3);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(window->currentAction(), 3);
+    EXPECT_EQ(find<TAdvTabSetUniCode>("AdvTabSet")->tabText(0), msg::MESSAGE_HV_ADVTABSET2);
+    TExBar* bar = window->exBar();
+    const auto& items = bar->groups().front()->Items;
+    EXPECT_FALSE(items[0]->Selected);
+    EXPECT_TRUE(items[2]->Selected);
+
+    clickExBarItem(1);
+    click("TarnSTButtonGDIP_Check");
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(find<TAdvTabSetUniCode>("AdvTabSet")->tabText(0), msg::MESSAGE_HV_ADVTABSET3);
+    EXPECT_TRUE(items[1]->Selected);
+    // the strip's tab shows the action's page again
+    find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    auto* tabs = find<TAdvTabSetUniCode>("AdvTabSet");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(page(), 2);
+
+    clickExBarItem(1);
+    click("TarnSTButtonGDIP_ShowAll");
+    EXPECT_EQ(page(), 1);
+
+    QString topic;
+    QObject::connect(window.get(), &TForm_BRT2_HV::HelpRequested, [&](const QString& t) { topic = t; });
+    clickExBarItem(1);
+    click("Button_Help");
+    EXPECT_EQ(topic, QStringLiteral("hv"));
+    click("Button_Ok");
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(HostsWindowTest, VerdictPageFollowsTheLoadedFile)
+{
+    writeHosts("# nur Kommentare\r\n127.0.0.1 localhost\r\n::1 localhost\r\n");
+    open();
+    click("TarnSTButtonGDIP_Check");
+    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_OK);
+    EXPECT_FALSE(find("UniHTMLabel_Details")->isVisible());
+    EXPECT_FALSE(find("TarnSTButtonGDIP_ShowSuspicous")->isVisible());
+    EXPECT_FALSE(find("UniHTMLabel_NotOkMoreOptionsHeader")->isVisible());
+    EXPECT_EQ(find<QLabel>("Image_Result")->pixmap().toImage(),
+              find<QLabel>("Image_Result_OK")->pixmap().toImage());
+
+    writeHosts("127.0.0.1 localhost\r\n127.0.0.1 ads.example\r\n");
+    window->ReloadHostsList();
+    click("TarnSTButtonGDIP_ShowAll");
+    clickExBarItem(2);
+    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_WARN);
+    EXPECT_TRUE(find("TarnSTButtonGDIP_Overwrite2")->isVisible());
+    EXPECT_TRUE(find<QLabel>("UniHTMLabel_Details")
+                    ->text()
+                    .contains(QStringLiteral("<br>2 Adressen werden blockiert")));
+
+    writeHosts("127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n");
+    // the verdict judges the last load, not the file
+    clickExBarItem(2);
+    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_WARN);
+    window->ReloadHostsList();
+    clickExBarItem(2);
+    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS);
+    EXPECT_EQ(find<QLabel>("Image_Result")->pixmap().toImage(),
+              find<QLabel>("Image_Result_Redirects")->pixmap().toImage());
+    EXPECT_TRUE(find("UniHTMLabel_Details")->isVisible());
+}
+
+TEST_F(HostsWindowTest, CheckBoxesHideRowsWhileTheStatusBarCountsThemAll)
+{
+    writeHosts("# a\r\n127.0.0.1 localhost\r\n\r\n::1 LOCALHOST\r\n");
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    EXPECT_EQ(visibleEntries().size(), 4);
+    QTest::mouseClick(find("CheckBox_HideMS"), Qt::LeftButton);
+    QTest::mouseClick(find("CheckBox_HideFilter"), Qt::LeftButton);
+    EXPECT_TRUE(visibleEntries().isEmpty());
+    EXPECT_EQ(tree()->model()->rowCount(), 4);
+    EXPECT_EQ(status("StatusPanel1"), msg::MESSAGE_HV_PANEL1 + " 2");
+    EXPECT_EQ(status("StatusPanel3"), msg::MESSAGE_HV_PANEL3 + " 2");
+}
+
+TEST_F(HostsWindowTest, ShowSuspiciousKeepsFiltersVisibleWithoutRedirects)
+{
+    writeHosts("# a\r\n127.0.0.1 localhost\r\n127.0.0.1 ads.example\r\n127.0.0.1\twerbung.example\r\n");
+    open();
+    click("TarnSTButtonGDIP_Check");
+    click("TarnSTButtonGDIP_ShowSuspicous");
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(find<QCheckBox>("CheckBox_HideMS")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("CheckBox_HideFilter")->isChecked());
+    EXPECT_EQ(visibleEntries(), QStringList({"ads.example", "werbung.example"}));
+
+    writeHosts("127.0.0.1 localhost\r\n127.0.0.1 ads.example\r\n10.0.0.1 bank.example\r\n");
+    window->ReloadHostsList();
+    click("TarnSTButtonGDIP_Check");
+    click("TarnSTButtonGDIP_ShowSuspicous");
+    EXPECT_TRUE(find<QCheckBox>("CheckBox_HideFilter")->isChecked());
+    EXPECT_EQ(visibleEntries(), QStringList({"bank.example -> 10.0.0.1"}));
+}
+
+TEST_F(HostsWindowTest, DetailPanelAndRemovalThroughTheList)
+{
+    writeHosts("# Kopf\r\n127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n");
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    EXPECT_TRUE(find("UniHTMLabel_NoneSelected")->isVisible());
+    EXPECT_FALSE(find("UniHTMLabel_Selected")->isVisible());
+    // nothing selected: the button does nothing
+    window->findChild<QPushButton*>(QStringLiteral("TarnSTButton_DeleteLine"))->click();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    selectRow(QStringLiteral("localhost"));
+    EXPECT_FALSE(find("UniHTMLabel_NoneSelected")->isVisible());
+    EXPECT_EQ(find<QLabel>("UniHTMLabel_Selected")->text(), msg::MESSAGEHTML_HV_DESC_DEFAULTFILTER);
+    click("TarnSTButton_DeleteLine");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, msg::MESSAGE_HV_CANT_DELETE);
+
+    selectRow(QStringLiteral("ads.example -> 0.0.0.0"));
+    EXPECT_TRUE(find<QLabel>("UniHTMLabel_Selected")->text().contains(QStringLiteral("ads.example")));
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    click("TarnSTButton_DeleteLine");
+    EXPECT_EQ(hostsBytes(), QByteArray("# Kopf\r\n127.0.0.1 localhost\r\n"));
+    EXPECT_EQ(window->counts().RedirectCount, 0);
+    EXPECT_EQ(status("StatusPanel2"), msg::MESSAGE_HV_PANEL2 + " 0");
+    EXPECT_TRUE(find("UniHTMLabel_NoneSelected")->isVisible());
+}
+
+TEST_F(HostsWindowTest, OverwriteAnsweredNoOrYes)
+{
+    writeHosts("127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n");
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    dialogs.setNextAnswer(MsgAnswer::No);
+    clickExBarItem(4);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(window->currentAction(), 3);
+    EXPECT_EQ(window->counts().RedirectCount, 1);
+    EXPECT_EQ(hostsBytes(), QByteArray("127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n"));
+
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    click("TarnSTButtonGDIP_Check");
+    click("TarnSTButtonGDIP_Overwrite2");
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(window->counts().RedirectCount, 0);
+    QFile stock(QStringLiteral(LINKPACE_SOURCE_DATA_DIR "/hosts-Win2000XP"));
+    ASSERT_TRUE(stock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(hostsBytes(), stock.readAll());
+}
+
+TEST_F(HostsWindowTest, MissingFileKeepsTheStatusBarsDesignTexts)
+{
+    QFile::remove(hostsPath);
+    open();
+    EXPECT_EQ(tree()->model()->rowCount(), 0);
+    EXPECT_EQ(status("StatusPanel1"), QStringLiteral("Filter: XXX"));
+    click("TarnSTButtonGDIP_Check");
+    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_OK);
+}
+
+TEST_F(HostsWindowTest, ResizingFollowsTheWindow)
+{
+    open();
+    window->resize(1000, 700);
+    QApplication::processEvents();
+    auto* pages = find<QTabWidget>("PageControl1");
+    const int statusHeight = find("TntStatusBar1")->height();
+    EXPECT_EQ(pages->width(), 1000 - pages->x() - 4);
+    EXPECT_EQ(pages->height(), 700 - pages->y() - statusHeight - 4);
+    EXPECT_EQ(window->exBar()->height(), 700 - find("Image_HeaderLeft")->height() - statusHeight);
+    EXPECT_EQ(window->exBar()->backgroundPicture().height(), window->exBar()->height());
+    EXPECT_EQ(find("Button_Ok")->x(), pages->width() - find("Button_Ok")->width() - 18);
+    EXPECT_EQ(tree()->width(), pages->width() - 27);
+    EXPECT_EQ(find("Image_HeaderRight")->geometry().right(), 999);
+}
+
+} // namespace
