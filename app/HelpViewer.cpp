@@ -67,7 +67,12 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
-        const QByteArray data = m_viewer->m_archive.read(name.path());
+        // Style sheets and pictures arrive as written in the page; pages come resolved.
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        QString path = url.path();
+        if (!path.startsWith(QLatin1Char('/')))
+            path.prepend(QLatin1Char('/'));
+        const QByteArray data = m_viewer->m_archive.read(path);
         if (data.isEmpty())
             return {};
         if (type == QTextDocument::ImageResource)
@@ -130,15 +135,25 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
 
 HelpViewer::~HelpViewer() = default;
 
+void HelpViewer::setButtonTexts(const QString& back, const QString& forward, const QString& home)
+{
+    const std::pair<QToolButton*, QString> buttons[] = {{m_back, back}, {m_forward, forward}, {m_home, home}};
+    for (const auto& [button, text] : buttons) {
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    }
+}
+
 bool HelpViewer::showTopic(const QString& file, const QString& topic)
 {
     const QString page = QLatin1Char('/') + topic + QStringLiteral(".htm");
+    bool fileChanged = false;
     if (file != m_path || !m_archive.isOpen()) {
         m_path.clear();
         if (!m_archive.open(file))
             return false;
         m_path = file;
-        m_browser->clearHistory();
+        fileChanged = true;
         // Each opened file gets its own address space, so the same topic of another file
         // (another language) is loaded afresh rather than taken for the page already shown.
         ++m_generation;
@@ -150,6 +165,9 @@ bool HelpViewer::showTopic(const QString& file, const QString& topic)
     url.setHost(QStringLiteral("file%1").arg(m_generation));
     url.setPath(page);
     m_browser->setSource(url, QTextDocument::HtmlResource);
+    // The way back leads through pages of this file only.
+    if (fileChanged)
+        m_browser->clearHistory();
     return true;
 }
 

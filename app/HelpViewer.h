@@ -43,6 +43,8 @@ public:
     QString file() const { return m_path; }
     QString currentPage() const; // "/main.htm"
     QTextBrowser* browser() const { return m_browser; }
+    // The words of the navigation buttons, for their tips and for screen readers.
+    void setButtonTexts(const QString& back, const QString& forward, const QString& home);
 
     // The program's help window, created at first use; null before.
     static HelpViewer* instance(bool create);

@@ -240,6 +240,13 @@ bool OpenHelpTopic(AppContext& context, const QString& topic)
                              [&context](const QUrl& url) { context.dialogs->openUrl(url); });
             connected = true;
         }
+        // The help speaks the language of its file; so do its buttons.
+        if (QFileInfo(file).completeBaseName().startsWith(QLatin1String("de"), Qt::CaseInsensitive))
+            viewer->setButtonTexts(QStringLiteral("Zurück"), QStringLiteral("Vorwärts"),
+                                   QStringLiteral("Startseite"));
+        else
+            viewer->setButtonTexts(QStringLiteral("Back"), QStringLiteral("Forward"),
+                                   QStringLiteral("Start page"));
         if (viewer->showTopic(file, topic)) {
             if (viewer->windowTitle().isEmpty())
                 viewer->setWindowTitle(context.AppTitle);

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -411,6 +412,10 @@ TEST_F(LinksTest, F1AndTheHelpEntryOpenTheMainTopicOfTheLanguagesHelp)
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(QFileInfo(viewer->file()).fileName(), QStringLiteral("en-us.chm"));
     EXPECT_TRUE(viewer->browser()->toPlainText().contains(QStringLiteral("The pages of the main window")));
+    // The way back does not lead into the German file.
+    EXPECT_FALSE(viewer->findChild<QToolButton*>(QStringLiteral("HelpViewer_Back"))->isEnabled());
+    EXPECT_EQ(viewer->findChild<QToolButton*>(QStringLiteral("HelpViewer_Back"))->accessibleName(),
+              QStringLiteral("Back"));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -429,6 +434,8 @@ TEST_F(LinksTest, EveryTopicIsInEveryHelpFileAndLinksBetweenThemWork)
     viewer->browser()->setSource(viewer->browser()->source().resolved(QUrl(QStringLiteral("ic.htm"))));
     EXPECT_EQ(viewer->currentPage(), QStringLiteral("/ic.htm"));
     EXPECT_TRUE(viewer->browser()->toPlainText().contains(QStringLiteral("SafeCookies.txt")));
+    QTest::mouseClick(viewer->findChild<QToolButton*>(QStringLiteral("HelpViewer_Back")), Qt::LeftButton);
+    EXPECT_EQ(viewer->currentPage(), QStringLiteral("/hv.htm"));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
