@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FirefoxPage.h"
 #include "Form_ORV3_About.h"
+#include "Form_QM4_IC.h"
 #include "IEPage.h"
 #include "LanguageMenu.h"
 #include "LinksAndHelp.h"
@@ -544,6 +545,9 @@ void Form_ORV3::OpenHostsChecker()
 
 void Form_ORV3::OpenInternetCleaner()
 {
+    TForm_QM4_IC cleaner(m_context, nullptr, this);
+    cleaner.OnHelp = [this] { OpenHelpTopic(m_context, QStringLiteral("ic")); };
+    cleaner.exec();
 }
 
 void Form_ORV3::OpenSpeedTest()

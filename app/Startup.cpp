@@ -7,6 +7,7 @@
 #include "Translation.h"
 #include "Form_ORV3.h"
 #include "TForm_BRT2_HV.h"
+#include "Form_QM4_IC.h"
 #include "Machine.h"
 #include "AnsiText.h"
 #include "SingleInstance.h"
@@ -131,7 +132,10 @@ StartResult LinkpaceStartup::ExportTranslation()
         Form_ORV3 window(m_context);
         exported = ExportWindow(folder, CurrentLanguageFile, &window, version, &error);
     }
-    // The internet cleaner's window follows the main window here, before the hosts checker's.
+    if (exported) {
+        TForm_QM4_IC cleaner(m_context);
+        exported = ExportWindow(folder, CurrentLanguageFile, &cleaner, version, &error);
+    }
     if (exported) {
         TForm_BRT2_HV hostsChecker(m_context);
         exported = ExportWindow(folder, CurrentLanguageFile, &hostsChecker, version, &error);

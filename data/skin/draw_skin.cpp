@@ -584,6 +584,50 @@ QImage drawModuleHostsIcon()
     return image;
 }
 
+// The internet cleaner's module picture: a globe swept by a broom, with a few sparks.
+QImage drawModuleCleanerIcon()
+{
+    QImage image = canvas(48, 48);
+    QPainter p(&image);
+    begin(p);
+    QRadialGradient globe(QPointF(16, 14), 22);
+    globe.setColorAt(0, QColor(0xbf, 0xe8, 0xfa));
+    globe.setColorAt(1, QColor(0x3c, 0x8c, 0xd0));
+    p.setPen(QPen(kNavyBottom, 1.6));
+    p.setBrush(globe);
+    p.drawEllipse(QPointF(20, 20), 16, 16);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 1.3));
+    p.drawEllipse(QPointF(20, 20), 7, 16);
+    p.drawLine(QPointF(4, 20), QPointF(36, 20));
+    p.drawLine(QPointF(7, 12), QPointF(33, 12));
+    p.drawLine(QPointF(7, 28), QPointF(33, 28));
+    // the broom: handle, then the bristles in front of the globe
+    p.setPen(QPen(kNavyBottom, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(44, 6), QPointF(29, 31));
+    QPainterPath bristles;
+    bristles.moveTo(25, 28);
+    bristles.lineTo(33, 33);
+    bristles.lineTo(30, 45);
+    bristles.lineTo(15, 37);
+    bristles.closeSubpath();
+    p.setPen(QPen(QColor(0x9a, 0x5b, 0x12), 1.3));
+    p.setBrush(kOrange);
+    p.drawPath(bristles);
+    p.setPen(QPen(QColor(0x9a, 0x5b, 0x12), 1));
+    for (int i = 1; i < 4; ++i)
+        p.drawLine(QPointF(25 + 2 * i, 29.5 + 1.2 * i), QPointF(15 + 4 * i, 38 + 2 * i));
+    // sparks
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    for (const QPointF& c : {QPointF(9, 40), QPointF(41, 24)}) {
+        p.drawLine(c - QPointF(3, 0), c + QPointF(3, 0));
+        p.drawLine(c - QPointF(0, 3), c + QPointF(0, 3));
+    }
+    p.setPen(QPen(kOrange, 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 37.5), QPointF(9, 42.5));
+    return image;
+}
+
 bool saveBmp(const QImage& image, const QString& path)
 {
     if (!image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")) {
@@ -637,5 +681,6 @@ int main(int argc, char** argv)
     ok = saveBmp(drawExBarPalette(), out.filePath(QStringLiteral("exbar.bmp"))) && ok;
     ok = saveBmp(drawExBarBack(), out.filePath(QStringLiteral("exbarback.bmp"))) && ok;
     ok = save(drawModuleHostsIcon(), out.filePath(QStringLiteral("icon_Module_HV_BIG.png"))) && ok;
+    ok = save(drawModuleCleanerIcon(), out.filePath(QStringLiteral("icon_Module_IC_BIG.png"))) && ok;
     return ok ? 0 : 1;
 }

@@ -187,3 +187,27 @@ TEST_F(TraceScan, SymbolicLinksOutOfTheProfileAreNotFollowed)
     EXPECT_TRUE(QFileInfo::exists(outside.path() + QStringLiteral("/precious.txt")));
     EXPECT_TRUE(QFileInfo::exists(outside.path() + QStringLiteral("/sub/more.txt")));
 }
+
+// The shipped machine holds traces of all three browsers, so a first search finds something.
+TEST(ShippedMachine, HoldsTracesOfEveryBrowser)
+{
+    TestMachine machine(true);
+    ASSERT_TRUE(machine.machine().ensureUserProfile());
+    AppContext context;
+    context.registry = &machine.registry();
+    context.machine = &machine.machine();
+    platform::IndexedUrlCache cache(machine.machine());
+    ICnoGUI logic(context, cache);
+    logic.firefoxRunning = [] { return false; };
+    for (TraceKind kind : {TraceKind::Cache, TraceKind::Cookies, TraceKind::History}) {
+        TraceListModel list(kind);
+        logic.TargetList = &list;
+        EXPECT_GT(logic.ScanTraces(kind, InternetExplorer), 0);
+        EXPECT_GT(list.size(), 0);
+        EXPECT_GT(logic.ScanTraces(kind, Firefox), 0);
+        EXPECT_GT(logic.ScanTraces(kind, Opera), 0);
+    }
+    // The typed-URL list comes with the settings template that every new user gets.
+    context.LaunchingUserSid = QStringLiteral(".DEFAULT");
+    EXPECT_GT(logic.CountTypedUrls(), 0);
+}

@@ -1,0 +1,97 @@
+// The internet cleaner window: settings, the search, the result, the detail lists and the
+// deletion, led by a side bar. Opened modally by the main window.
+#pragma once
+
+#include "Dialogs.h"
+#include "ICnoGUI.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+struct AppContext;
+class QMenu;
+class QTreeView;
+class QLabel;
+class QPushButton;
+class TExBar;
+class TExBarItem;
+namespace platform {
+class UrlCache;
+}
+namespace Ui {
+class Form_QM4_IC;
+}
+
+class TForm_QM4_IC : public QDialog
+{
+    Q_OBJECT
+public:
+    // Without a cache given, the cache of the machine's user is used.
+    explicit TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache = nullptr,
+                          QWidget* parent = nullptr);
+    ~TForm_QM4_IC() override;
+
+    // Opens the help topic "ic"; the main window supplies it.
+    std::function<void()> OnHelp;
+
+    ICnoGUI& logic() { return *m_logic; }
+    TExBar* exBar() const { return m_exBar; }
+    TraceListModel& list(TraceKind kind);
+    QTreeView* view(TraceKind kind) const;
+    int currentAction() const { return m_action; }
+    bool isBusy() const { return m_busy; }
+
+    void ShowCleanerAction(int action);
+    void RefreshListCounters(int countChange, qint64 sizeChange);
+    void RefreshDetailCaptions();
+    void ShowResultText();
+    void LoadCleanerSettings();
+    void SaveCleanerSettings();
+    void RunTraceSearch();
+    void RunTraceDeletion();
+    void KeepSitesOfSelectedCookies();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void buildExBar();
+    void buildLists();
+    void buildPopupMenu();
+    void setTabs(const QList<QPair<QString, int>>& tabs, int selected = 0);
+    void showPage(int page);
+    void showResult();
+    void AdvTabSetClick(int index);
+    void sortList(TraceKind kind, int column);
+    int visibleListPage() const;
+    TraceListModel* visibleList();
+    QTreeView* visibleView() const;
+    void markSelected(bool checked);
+    void setVisibleListChecked(bool checked);
+    void scaleColumns(QTreeView* view);
+    void processPendingEvents();
+    platform::MsgAnswer message(const QString& text, platform::MsgIcon icon,
+                                platform::MsgButtons buttons = platform::MsgButtons::Ok);
+    void AddKeepSiteFromEdit();
+    QStringList keepSites() const;
+    void setKeepSites(const QStringList& sites);
+    void setStatusText(const QString& text);
+
+    std::unique_ptr<Ui::Form_QM4_IC> ui;
+    AppContext& m_context;
+    std::unique_ptr<platform::UrlCache> m_ownCache;
+    std::unique_ptr<ICnoGUI> m_logic;
+    TraceListModel* m_lists[3] = {};
+    TExBar* m_exBar = nullptr;
+    TExBarItem* m_currentItem = nullptr;
+    QMenu* m_popup = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QList<QPixmap> m_icons;
+    int m_action = 1;
+    bool m_busy = false;
+    bool m_closeWanted = false;
+};

@@ -1,0 +1,12 @@
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
+function suche(q) { return "/suche?q=" + encodeURIComponent(q); }
