@@ -11,6 +11,7 @@
 #include "Startup.h"
 #include "TestMachine.h"
 #include "TestPaths.h"
+#include "kes_inet.h"
 #include "tarn_REG.h"
 
 #include <QAction>
@@ -144,6 +145,7 @@ protected:
     ~LinksTest() override
     {
         kesInet() = LibraryKesInet();
+        kinet_SetHostRegistry(nullptr); // this test's registry goes with it
         rec = nullptr;
         if (HelpViewer* viewer = HelpViewer::instance(false))
             viewer->hide();
@@ -391,6 +393,25 @@ TEST_F(LinksTest, TheLibraryKeepsItsUpdateStateUnderItsKey)
               QStringLiteral("de"));
     EXPECT_TRUE(shownText.contains(QStringLiteral("3.20 Gold"))) << shownText.toStdString();
     EXPECT_EQ(endedNow, 0);
+}
+
+TEST(KesInetLibrary, UnknownHandlesAreRefusedAndObjectsEndOnce)
+{
+    EXPECT_EQ(kinet_InfoCheckSetProduct(-5, "0381"), 0);
+    EXPECT_EQ(kinet_InfoCheckStartAllAuto(0), 0);
+    EXPECT_EQ(kinet_UpdateManagerSetProduct(123456, "0381"), 0);
+    const std::int32_t info = kinet_InfoCheckCreate();
+    const std::int32_t update = kinet_UpdateManagerCreate();
+    EXPECT_NE(info, 0);
+    EXPECT_NE(update, 0);
+    EXPECT_NE(info, update);
+    // Objects of one kind are not objects of the other.
+    EXPECT_EQ(kinet_UpdateManagerSetProduct(info, "0381"), 0);
+    EXPECT_EQ(kinet_UpdateManagerSetProduct(update, "0381"), 1);
+    EXPECT_EQ(kinet_UpdateManagerSetProductVersion(update, nullptr), 1);
+    EXPECT_EQ(kinet_UpdateManagerDestroy(update), 1);
+    EXPECT_EQ(kinet_UpdateManagerDestroy(update), 0);
+    EXPECT_EQ(kinet_UpdateManagerSetProduct(update, "0381"), 0);
 }
 
 // ---- help ----
