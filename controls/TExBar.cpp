@@ -336,8 +336,8 @@ void TExBar::keyPressEvent(QKeyEvent* event)
 
 void TExBar::focusInEvent(QFocusEvent* event)
 {
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        m_keyboardFocus = true;
+    // The dotted mark appears once the arrow keys move in the bar; the selected item already
+    // shows where the keyboard stands, also when the window hands the bar its first focus.
     if (!m_focusItem) {
         const std::vector<TExBarItem*> items = menuItems();
         if (!items.empty())

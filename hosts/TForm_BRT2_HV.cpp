@@ -15,12 +15,35 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 
 namespace {
 
 constexpr int kExBarWidth = 215;
+
+// The texts break their lines for one font at one width. Inside a sentence (after a letter or
+// a comma) such a break becomes a blank, so the label wraps the sentence at its own width;
+// breaks after a sentence or a heading stay.
+QString FlowingHtml(const QString& html)
+{
+    static const QRegularExpression midSentence(QStringLiteral("(?<=[\\p{L},])<br\\s*/?>"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString text = html;
+    text.replace(midSentence, QStringLiteral(" "));
+    return text;
+}
+
+void placeBelow(QWidget* widget, const QWidget* above, int gap)
+{
+    widget->move(widget->x(), above->y() + above->height() + gap);
+}
+
+void fitHeight(QLabel* label, int width)
+{
+    label->resize(width, std::max(label->heightForWidth(width), 16));
+}
 
 QString panelText(const QString& caption, int number)
 {
@@ -52,7 +75,7 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
     tree->setAllColumnsShowFocus(true);
     tree->header()->setSectionsClickable(false);
     tree->header()->setSectionsMovable(false);
-    tree->header()->setStretchLastSection(false);
+    tree->header()->setStretchLastSection(true);
     tree->setColumnWidth(0, 56);
     tree->setColumnWidth(1, 416);
     ui->Image_Result_OK->setPixmap(hosts_pictures::VerdictPicture(hosts_pictures::Verdict::Ok));
@@ -81,6 +104,8 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
 
     // 1. The window's texts in the current language.
     TranslateWindow(TranslationDir(m_context.AppDir), CurrentLanguageFile, this, m_context.dialogs);
+    if (!TranslationExportMode)
+        ui->UniHTMLabel1->setText(FlowingHtml(ui->UniHTMLabel1->text()));
     // 2.
     ui->TarnSTButtonGDIP_Overwrite2->setText(ui->TarnSTButtonGDIP_Overwrite->text());
     // 3.
@@ -109,6 +134,7 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
     // 7.
     ReloadHostsList();
     QWidget::setTabOrder(m_exBar, ui->PageControl1);
+    m_exBar->setFocus(Qt::OtherFocusReason);
 }
 
 TForm_BRT2_HV::~TForm_BRT2_HV() = default;
@@ -251,7 +277,8 @@ void TForm_BRT2_HV::UpdateDetailPanel()
         return;
     }
     ui->UniHTMLabel_NoneSelected->hide();
-    ui->UniHTMLabel_Selected->setText(DescribeHostsLine(m_model->rows().at(selected.first().row())));
+    ui->UniHTMLabel_Selected->setText(
+        FlowingHtml(DescribeHostsLine(m_model->rows().at(selected.first().row()))));
     ui->UniHTMLabel_Selected->show();
     ui->TarnSTButton_DeleteLine->setEnabled(true);
 }
@@ -280,21 +307,48 @@ void TForm_BRT2_HV::ShowVerdict()
     case HostsVerdict::Redirects:
         showOptions(true);
         ui->Image_Result->setPixmap(ui->Image_Result_Redirects->pixmap());
-        ui->UniHTMLabel_Result->setText(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS);
+        ui->UniHTMLabel_Result->setText(FlowingHtml(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS));
         break;
     case HostsVerdict::Harmless:
         ui->UniHTMLabel_Details->hide();
         ui->Image_Details->hide();
         showOptions(false);
         ui->Image_Result->setPixmap(ui->Image_Result_OK->pixmap());
-        ui->UniHTMLabel_Result->setText(msg::MESSAGEHTML_HV_ANALYSE_OK);
+        ui->UniHTMLabel_Result->setText(FlowingHtml(msg::MESSAGEHTML_HV_ANALYSE_OK));
         break;
     case HostsVerdict::Filters:
         showOptions(true);
         ui->Image_Result->setPixmap(ui->Image_Result_Warning->pixmap());
-        ui->UniHTMLabel_Result->setText(msg::MESSAGEHTML_HV_ANALYSE_WARN);
+        ui->UniHTMLabel_Result->setText(FlowingHtml(msg::MESSAGEHTML_HV_ANALYSE_WARN));
         break;
     }
+    LayoutTextPages();
+}
+
+// The labels of the introduction and the verdict grow downwards with their text; what
+// follows them moves down.
+void TForm_BRT2_HV::LayoutTextPages()
+{
+    const int pageWidth = ui->PageControl1->width();
+    QLabel* intro = ui->UniHTMLabel1;
+    fitHeight(intro, pageWidth - intro->x() - 16);
+    placeBelow(ui->TntLabel_Options, intro, 18);
+    placeBelow(ui->TarnSTButtonGDIP_Check, ui->TntLabel_Options, 6);
+    placeBelow(ui->TarnSTButtonGDIP_ShowAll, ui->TarnSTButtonGDIP_Check, 2);
+    placeBelow(ui->TarnSTButtonGDIP_Overwrite, ui->TarnSTButtonGDIP_ShowAll, 2);
+
+    QLabel* result = ui->UniHTMLabel_Result;
+    fitHeight(result, pageWidth - result->x() - 16);
+    const int resultBottom =
+        std::max(result->y() + result->height(), ui->Image_Result->y() + ui->Image_Result->height());
+    QLabel* details = ui->UniHTMLabel_Details;
+    details->move(details->x(), resultBottom + 16);
+    fitHeight(details, pageWidth - details->x() - 16);
+    ui->Image_Details->move(ui->Image_Details->x(), details->y() + 2);
+    QWidget* last = details->isVisibleTo(this) ? static_cast<QWidget*>(details) : result;
+    placeBelow(ui->UniHTMLabel_NotOkMoreOptionsHeader, last, 18);
+    placeBelow(ui->TarnSTButtonGDIP_ShowSuspicous, ui->UniHTMLabel_NotOkMoreOptionsHeader, 6);
+    placeBelow(ui->TarnSTButtonGDIP_Overwrite2, ui->TarnSTButtonGDIP_ShowSuspicous, 2);
 }
 
 void TForm_BRT2_HV::TarnSTButtonGDIP_ShowSuspicousClick()
@@ -350,6 +404,7 @@ void TForm_BRT2_HV::resizeEvent(QResizeEvent* event)
                                               ui->UniHTMLabel_NoneSelected->height());
     ui->UniHTMLabel_Selected->resize(panel->width() - 16, ui->UniHTMLabel_Selected->height());
 
+    LayoutTextPages();
     ApplyExBarSkin(m_context.SkinDir, m_exBar);
 }
 

@@ -50,6 +50,7 @@ private:
     void TarnSTButtonGDIP_ShowSuspicousClick();
     void FormHelp();
     void ApplyPageLook();
+    void LayoutTextPages();
 
     AppContext& m_context;
     std::unique_ptr<Ui::Form_BRT2_HV> ui;

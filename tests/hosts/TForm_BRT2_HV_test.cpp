@@ -25,6 +25,12 @@ using platform::MsgAnswer;
 
 namespace {
 
+// The window lets sentences flow at its own width: line breaks inside them become blanks.
+QString flowing(QString html)
+{
+    return html.replace(QStringLiteral("<br>"), QStringLiteral(" "));
+}
+
 class HostsWindowTest : public ::testing::Test
 {
 protected:
@@ -185,7 +191,7 @@ TEST_F(HostsWindowTest, VerdictPageFollowsTheLoadedFile)
     writeHosts("# nur Kommentare\r\n127.0.0.1 localhost\r\n::1 localhost\r\n");
     open();
     click("TarnSTButtonGDIP_Check");
-    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_OK);
+    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()), flowing(msg::MESSAGEHTML_HV_ANALYSE_OK));
     EXPECT_FALSE(find("UniHTMLabel_Details")->isVisible());
     EXPECT_FALSE(find("TarnSTButtonGDIP_ShowSuspicous")->isVisible());
     EXPECT_FALSE(find("UniHTMLabel_NotOkMoreOptionsHeader")->isVisible());
@@ -196,7 +202,7 @@ TEST_F(HostsWindowTest, VerdictPageFollowsTheLoadedFile)
     window->ReloadHostsList();
     click("TarnSTButtonGDIP_ShowAll");
     clickExBarItem(2);
-    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_WARN);
+    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()), flowing(msg::MESSAGEHTML_HV_ANALYSE_WARN));
     EXPECT_TRUE(find("TarnSTButtonGDIP_Overwrite2")->isVisible());
     EXPECT_TRUE(find<QLabel>("UniHTMLabel_Details")
                     ->text()
@@ -205,10 +211,11 @@ TEST_F(HostsWindowTest, VerdictPageFollowsTheLoadedFile)
     writeHosts("127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n");
     // the verdict judges the last load, not the file
     clickExBarItem(2);
-    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_WARN);
+    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()), flowing(msg::MESSAGEHTML_HV_ANALYSE_WARN));
     window->ReloadHostsList();
     clickExBarItem(2);
-    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS);
+    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()),
+              flowing(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS));
     EXPECT_EQ(find<QLabel>("Image_Result")->pixmap().toImage(),
               find<QLabel>("Image_Result_Redirects")->pixmap().toImage());
     EXPECT_TRUE(find("UniHTMLabel_Details")->isVisible());
@@ -260,7 +267,8 @@ TEST_F(HostsWindowTest, DetailPanelAndRemovalThroughTheList)
 
     selectRow(QStringLiteral("localhost"));
     EXPECT_FALSE(find("UniHTMLabel_NoneSelected")->isVisible());
-    EXPECT_EQ(find<QLabel>("UniHTMLabel_Selected")->text(), msg::MESSAGEHTML_HV_DESC_DEFAULTFILTER);
+    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Selected")->text()),
+              flowing(msg::MESSAGEHTML_HV_DESC_DEFAULTFILTER));
     click("TarnSTButton_DeleteLine");
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, msg::MESSAGE_HV_CANT_DELETE);
@@ -304,7 +312,7 @@ TEST_F(HostsWindowTest, MissingFileKeepsTheStatusBarsDesignTexts)
     EXPECT_EQ(tree()->model()->rowCount(), 0);
     EXPECT_EQ(status("StatusPanel1"), QStringLiteral("Filter: XXX"));
     click("TarnSTButtonGDIP_Check");
-    EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->text(), msg::MESSAGEHTML_HV_ANALYSE_OK);
+    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()), flowing(msg::MESSAGEHTML_HV_ANALYSE_OK));
 }
 
 TEST_F(HostsWindowTest, ResizingFollowsTheWindow)
