@@ -517,6 +517,8 @@ TEST_F(FirefoxPageTest, FileThatCannotBeWrittenIsShownAndEndsTheApply)
     ASSERT_TRUE(QDir(profile + QStringLiteral("/user.js")).removeRecursively());
     ASSERT_TRUE(QDir(profile + QStringLiteral("/chrome")).removeRecursively());
     write(QStringLiteral("chrome"), "kein Ordner");
+    // The profile also holds the browser's own files (cookies, history), which stay as they are.
+    const qsizetype filesBefore = QDir(profile).entryList(QDir::Files | QDir::Hidden).size();
     click(*page, "AdvGlowButton_Set_Firefox");
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().at(0).icon, MsgIcon::Error);
@@ -525,7 +527,7 @@ TEST_F(FirefoxPageTest, FileThatCannotBeWrittenIsShownAndEndsTheApply)
         read(QStringLiteral("user.js")).contains("user_pref(\"browser.tabs.tabMinWidth\", 200);\r\n"));
     EXPECT_EQ(read(QStringLiteral("chrome")), QByteArray("kein Ordner"));
     // No temporary file is left beside the profile's files.
-    EXPECT_EQ(QDir(profile).entryList(QDir::Files | QDir::Hidden).size(), 3); // prefs.js, user.js, chrome
+    EXPECT_EQ(QDir(profile).entryList(QDir::Files | QDir::Hidden).size(), filesBefore + 1); // + user.js
 }
 
 TEST_F(FirefoxPageTest, WithoutProfileThePageIsOff)
