@@ -1,6 +1,7 @@
 #include "TAdvTabSetUniCode.h"
 
 #include <QBitmap>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionTab>
 
@@ -84,7 +85,10 @@ void TAdvTabSetUniCode::setSingleTab(const QString& caption, int imageIndex)
 
 QSize TAdvTabSetUniCode::tabSizeHint(int index) const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(tabText(index));
+    // The selected tab draws its caption in bold, so every tab is measured that way.
+    QFont bold = font();
+    bold.setBold(true);
+    const int textWidth = QFontMetrics(bold).horizontalAdvance(tabText(index)) + 2;
     const bool icon = tabData(index).isValid() && tabData(index).toInt() >= 0;
     const int height = m_normal.isNull() ? fontMetrics().height() + 14 : m_normal.height();
     const int width = kPadding * 2 + textWidth + (icon ? kIconSize + 6 : 0) + std::max(m_overlap, 0);
