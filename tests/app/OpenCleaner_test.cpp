@@ -1,0 +1,54 @@
+// The tools page opens the internet cleaner as a modal window; closing it stores its settings.
+#include "AppContext.h"
+#include "Form_ORV3.h"
+#include "ScriptedDialogs.h"
+#include "TestMachine.h"
+#include "TestPaths.h"
+#include "tarn_REG.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(OpenCleaner, ToolsPageOpensTheCleanerModally)
+{
+    TestMachine machine;
+    ScriptedDialogs dialogs;
+    QTemporaryDir appDir;
+    AppContext context;
+    // The program folder gets the keep list when the cleaner closes, so it is a private one.
+    context.AppDir = appDir.path();
+    context.SkinDir = QStringLiteral(LINKPACE_BIN_DIR) + QStringLiteral("/skin");
+    context.registry = &machine.registry();
+    context.machine = &machine.machine();
+    context.dialogs = &dialogs;
+    Form_ORV3 window(context);
+    window.show();
+    QApplication::processEvents();
+
+    QString opened;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* cleaner = QApplication::activeModalWidget();
+        ASSERT_NE(cleaner, nullptr);
+        opened = cleaner->objectName();
+        modal = cleaner->isModal();
+        QTest::mouseClick(cleaner->findChild<QPushButton*>(QStringLiteral("Button_Ok")), Qt::LeftButton);
+    });
+    auto* button =
+        window.findChild<QAbstractButton*>(QStringLiteral("AdvGlowButton_Uebersicht_InternetCleaner"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(QStringLiteral("Form_QM4_IC"), opened);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(1, tarn_REG::ReadRegInteger(machine.registry(), platform::RegRoot::CurrentUser,
+                                          context.RegBaseKey + QStringLiteral("\\Options"),
+                                          QStringLiteral("CheckBox_IC_Cache")));
+    EXPECT_TRUE(QFileInfo::exists(appDir.path() + QStringLiteral("/SafeCookies.txt")));
+}
