@@ -304,3 +304,42 @@ TEST_F(CleanerWindow, CountersAndColumns)
         }
     }
 }
+
+TEST_F(CleanerWindow, SelectedCookieSitesJoinTheKeepListThroughTheMenu)
+{
+    fillTraces();
+    auto w = open();
+    click(w.get(), "TarnSTButtonGDIP_Start");
+    ASSERT_EQ(2, w->list(TraceKind::Cookies).size()); // news and bank
+    w->ShowCleanerAction(6);
+    QTreeView* tree = find<QTreeView>(w.get(), "VirtualDrawTree_IC_Cookies");
+    int bank = -1;
+    for (int i = 0; i < w->list(TraceKind::Cookies).size(); ++i)
+        if (w->list(TraceKind::Cookies).row(i).Url.contains(QStringLiteral("bank")))
+            bank = i;
+    ASSERT_GE(bank, 0);
+    tree->selectionModel()->select(w->list(TraceKind::Cookies).index(bank, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto* action = w->findChild<QAction*>(QStringLiteral("Popup_Cookies"));
+    ASSERT_NE(nullptr, action);
+
+    // "No" leaves everything as it is.
+    dialogs.setNextAnswer(platform::MsgAnswer::No);
+    action->trigger();
+    EXPECT_EQ(0, find<QListWidget>(w.get(), "ListBox_Cookies")->count());
+
+    dialogs.setNextAnswer(platform::MsgAnswer::Yes);
+    action->trigger();
+    EXPECT_EQ(msg::MESSAGE_IC_SURESAFECOOKIE, dialogs.shown().last().text);
+    auto* keep = find<QListWidget>(w.get(), "ListBox_Cookies");
+    ASSERT_EQ(1, keep->count());
+    EXPECT_EQ(QStringLiteral("bank.example"), keep->item(0)->text());
+    EXPECT_FALSE(w->list(TraceKind::Cookies).isChecked(bank));
+    EXPECT_EQ(QStringLiteral("1 / 2"), find<QLabel>(w.get(), "Label_IC_Found_Cookies")->text());
+
+    // The next search spares that site's Internet Explorer cookie.
+    click(w.get(), "Button_Zusammenfassung_Cookies");
+    click(w.get(), "TarnSTButtonGDIP_NewSearch");
+    ASSERT_EQ(1, w->list(TraceKind::Cookies).size());
+    EXPECT_TRUE(w->list(TraceKind::Cookies).row(0).Url.contains(QStringLiteral("news")));
+}
