@@ -3,36 +3,14 @@
 // program. The hosts checker window shows what these functions find.
 #pragma once
 
+#include "HostsLines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 struct AppContext;
 class QWidget;
-
-enum class HostsLineKind
-{
-    Comment,
-    Filter,
-    Redirect
-};
-
-struct HostsLine
-{
-    qint32 LineIndex = 0; // zero-based line of the file as read
-    QString LineText;
-    HostsLineKind Kind = HostsLineKind::Comment;
-    QString FilterHost;
-    QString RedirectHost;
-    QString RedirectAddress;
-};
-
-struct HostsCounts
-{
-    qint32 FilterCount = 0;
-    qint32 RedirectCount = 0;
-    qint32 CommentCount = 0; // comments and empty lines
-};
 
 enum class HostsVerdict
 {
@@ -52,16 +30,10 @@ enum class RestoreOutcome
 // drivers\etc; empty when the machine gives no place for it.
 QString LocateHostsFile(const AppContext& context);
 
-// Every character up to the blank trimmed from both ends, as the system's Trim does.
-QString TrimHostsText(const QString& text);
-// The lines of a text file; a line break at the very end opens no further line.
-QStringList SplitHostsText(const QString& text);
 // Reads the file with byte-order-mark detection and gives its lines as ANSI texts; false when
 // it cannot be opened or read.
 bool ReadHostsFileLines(const QString& path, QStringList& lines, QString* error = nullptr);
 
-// The three passes over the lines: all comments, then all filters, then all redirects.
-void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsCounts& counts);
 // Locates, reads and classifies; an unreadable file is reported to the user and gives no rows.
 void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>& rows, HostsCounts& counts);
 
