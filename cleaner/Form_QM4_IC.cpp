@@ -297,15 +297,10 @@ void TForm_QM4_IC::buildLists()
             tree->setColumnWidth(c, widths.at(c));
         connect(tree->header(), &QHeaderView::sectionClicked, this,
                 [this, kind](int column) { sortList(kind, column); });
-        // The counters already show the new state when the view repaints.
-        connect(model, &TraceListModel::checkToggled, this, [this, kind](int row, bool checked) {
-            if (visibleList() != m_lists[int(kind)])
-                return;
-            const qint64 size = m_lists[int(kind)]->row(row).Size;
-            // The model holds the new state, so the counters need no further change.
-            Q_UNUSED(size);
-            Q_UNUSED(checked);
-            RefreshListCounters(0, 0);
+        // The model already holds the new state, so the counters show it before the repaint.
+        connect(model, &TraceListModel::checkToggled, this, [this, kind] {
+            if (visibleList() == m_lists[int(kind)])
+                RefreshListCounters(0, 0);
         });
         connect(tree, &QWidget::customContextMenuRequested, this,
                 [this, tree](const QPoint& pos) { m_popup->popup(tree->viewport()->mapToGlobal(pos)); });
@@ -682,8 +677,6 @@ void TForm_QM4_IC::RunTraceSearch()
         ShowCleanerAction(1);
         logic.FoundCount = 0;
     }
-    if (m_closeWanted)
-        close();
 }
 
 void TForm_QM4_IC::showResult()
@@ -761,8 +754,6 @@ void TForm_QM4_IC::RunTraceDeletion()
         message(msg::MESSAGE_IC_ABORTED, platform::MsgIcon::Information);
         ShowCleanerAction(1);
         logic.FoundCount = 0;
-        if (m_closeWanted)
-            close();
         return;
     }
     setStatusText(ReplaceAllText(msg::MESSAGE_IC_PANEL_DELETED, QStringLiteral("%1"),
@@ -790,8 +781,6 @@ void TForm_QM4_IC::RunTraceDeletion()
         message(text, platform::MsgIcon::Warning);
         showResult();
     }
-    if (m_closeWanted)
-        close();
 }
 
 void TForm_QM4_IC::KeepSitesOfSelectedCookies()

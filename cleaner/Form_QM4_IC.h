@@ -93,5 +93,4 @@ private:
     QList<QPixmap> m_icons;
     int m_action = 1;
     bool m_busy = false;
-    bool m_closeWanted = false;
 };
