@@ -1,7 +1,9 @@
 #include "TAdvTabSetUniCode.h"
 
 #include <QBitmap>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionTab>
 
@@ -125,7 +127,7 @@ void TAdvTabSetUniCode::paintTab(QPainter& painter, int index) const
     const QRect text(x, r.top() + 1, r.right() - x - kPadding / 2, r.height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(tabText(index), Qt::ElideRight, text.width()));
-    if (selected && hasFocus()) {
+    if (selected && hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(QColor(0xf5, 0x9e, 0x2e), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(text.adjusted(-3, 5, 0, -5));
@@ -145,4 +147,23 @@ void TAdvTabSetUniCode::paintEvent(QPaintEvent*)
     }
     if (currentIndex() >= 0)
         paintTab(painter, currentIndex());
+}
+
+void TAdvTabSetUniCode::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QTabBar::focusInEvent(event);
+}
+
+void TAdvTabSetUniCode::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    QTabBar::focusOutEvent(event);
+}
+
+void TAdvTabSetUniCode::keyPressEvent(QKeyEvent* event)
+{
+    m_keyboardFocus = true;
+    QTabBar::keyPressEvent(event);
+    update();
 }

@@ -29,6 +29,9 @@ protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintTab(QPainter& painter, int index) const;
@@ -37,4 +40,5 @@ private:
     QPixmap m_selected;
     QList<QPixmap> m_images;
     int m_overlap = 0;
+    bool m_keyboardFocus = false; // the focus mark shows only for the keyboard
 };
