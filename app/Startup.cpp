@@ -32,17 +32,7 @@ platform::SingleInstance& singleInstance()
 
 QStringList ProgramArguments(const QStringList& arguments)
 {
-    QStringList out;
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--machine")) {
-            ++i;
-            continue;
-        }
-        if (arguments.at(i).startsWith(QLatin1String("--machine=")))
-            continue;
-        out.append(arguments.at(i));
-    }
-    return out;
+    return platform::Machine::withoutMachineOption(arguments);
 }
 
 bool IsExportArgument(const QStringList& arguments)

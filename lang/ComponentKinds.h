@@ -39,7 +39,7 @@ struct ComponentText
 
 int ComponentTag(const QObject* component);
 ComponentKind KindOf(const QObject* component);
-// The spec-side name of the kind, for messages and tests ("THTMLabel", "Caption", ...).
+// The designer's name of the kind, for messages and tests ("THTMLabel", "Caption", ...).
 const char* KindName(ComponentKind kind);
 
 // Puts a translated text into the component; false when it had no place for it (the text

@@ -64,6 +64,21 @@ QString Machine::chooseFolder(const QStringList& arguments)
     return QDir(dataHome).filePath(QStringLiteral("linkpace/machine"));
 }
 
+QStringList Machine::withoutMachineOption(const QStringList& arguments)
+{
+    QStringList out;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--machine")) {
+            ++i;
+            continue;
+        }
+        if (arguments.at(i).startsWith(QLatin1String("--machine=")))
+            continue;
+        out.append(arguments.at(i));
+    }
+    return out;
+}
+
 QString Machine::findTemplate(const QString& appDir)
 {
     for (const QString& candidate : {QStringLiteral("machine-template"), QStringLiteral("data/machine"), QStringLiteral("../data/machine"),

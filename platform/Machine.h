@@ -36,6 +36,9 @@ public:
     // The folder chosen by "--machine DIR", else LINKPACE_MACHINE, else
     // $XDG_DATA_HOME/linkpace/machine.
     static QString chooseFolder(const QStringList& arguments);
+    // The program's own arguments: everything after the program name except the
+    // machine-folder option, which belongs to this layer.
+    static QStringList withoutMachineOption(const QStringList& arguments);
     // The template shipped with the program (data/machine beside or above the executable).
     static QString findTemplate(const QString& appDir);
 
