@@ -1,4 +1,5 @@
 #include "Form_QM4_IC.h"
+#include "TarnStyle.h"
 
 #include "ui_Form_QM4_IC.h"
 
@@ -204,6 +205,8 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
                     ui->TarnLabelGDIP1, ui->AdvTabSet, ui->PageControl1, ui->Image_BottomRight,
                     ui->Image_BottomLeft);
     ui->Image_HeaderIcon->raise();
+    // Buttons and boxes in the look the program's other windows share.
+    ui->PageControl1->setStyleSheet(TarnPageStyleSheet());
     ui->Image_Einleitung->setPixmap(moduleIcon);
     ui->Image_Result->setPixmap(moduleIcon);
 
