@@ -1,5 +1,7 @@
 #include "AutoPage.h"
 
+#include <optional>
+
 #include "AppContext.h"
 #include "ConnectionProfiles.h"
 #include "Dialogs.h"
@@ -99,17 +101,31 @@ void AutoPage::readAllPagesAfresh()
     m_firefox->ReadFirefoxSettings();
 }
 
-void AutoPage::StartAutoOptimization()
+void AutoPage::runOnAllPages(const QString& question, const std::function<std::optional<QString>()>& change)
 {
     if (!m_system || !m_ie || !m_firefox)
         return;
-    if (!confirm(msg::MESSAGE_ASK_SUREAUTO))
+    if (!confirm(question))
         return;
 
     bool pagesTouched = false;
-    bool completed = false;
+    std::optional<QString> report;
     runUserAction(m_context, this, [&] {
         readAllPagesAfresh();
+        pagesTouched = true;
+        report = change();
+    });
+    // A failed apply has been reported and ends the action; the overview still follows the
+    // controls, which now show the new values.
+    if (pagesTouched)
+        Q_EMIT settingsApplied();
+    if (report)
+        inform(*report);
+}
+
+void AutoPage::StartAutoOptimization()
+{
+    runOnAllPages(msg::MESSAGE_ASK_SUREAUTO, [this]() -> std::optional<QString> {
         SystemControls system = m_system->controls();
         ie::IESettings ie = m_ie->settings();
         firefox::FirefoxSettings firefox = m_firefox->settings();
@@ -119,43 +135,25 @@ void AutoPage::StartAutoOptimization()
         m_system->setControls(system);
         m_ie->setSettings(ie);
         m_firefox->setSettings(firefox);
-        pagesTouched = true;
 
-        if (counts.total() > 0) {
-            if (counts.system > 0) {
-                m_system->ApplySystemSettings();
-                m_system->ApplyAdapterMtu();
-            }
-            if (counts.ie > 0)
-                m_ie->ApplyIESettings();
-            if (counts.firefox > 0 && !m_firefox->ApplyFirefoxSettings())
-                return;
+        if (counts.system > 0) {
+            m_system->ApplySystemSettings();
+            m_system->ApplyAdapterMtu();
         }
-        completed = true;
-        Q_EMIT settingsApplied();
-        inform(autoopt::optimizationReport(counts));
+        if (counts.ie > 0)
+            m_ie->ApplyIESettings();
+        if (counts.firefox > 0 && !m_firefox->ApplyFirefoxSettings())
+            return std::nullopt;
+        return autoopt::optimizationReport(counts);
     });
-    // A failed apply has been reported and ends the action; the overview still follows the
-    // controls, which now show the profile.
-    if (!completed && pagesTouched)
-        Q_EMIT settingsApplied();
 }
 
 void AutoPage::ResetAllSettings()
 {
-    if (!m_system || !m_ie || !m_firefox)
-        return;
-    if (!confirm(msg::MESSAGE_ASK_SURETORESETAUTO))
-        return;
-
-    bool pagesTouched = false;
-    bool completed = false;
-    runUserAction(m_context, this, [&] {
-        readAllPagesAfresh();
+    runOnAllPages(msg::MESSAGE_ASK_SURETORESETAUTO, [this]() -> std::optional<QString> {
         SystemControls system = m_system->controls();
         autoopt::resetSystemControls(system);
         m_system->setControls(system);
-        pagesTouched = true;
         m_ie->ResetIESettings();
         m_firefox->ResetFirefoxSettings();
 
@@ -163,11 +161,7 @@ void AutoPage::ResetAllSettings()
         m_system->ApplyAdapterMtu();
         m_ie->ApplyIESettings();
         if (!m_firefox->ApplyFirefoxSettings())
-            return;
-        completed = true;
-        Q_EMIT settingsApplied();
-        inform(msg::MESSAGE_NEED_REBOOT);
+            return std::nullopt;
+        return msg::MESSAGE_NEED_REBOOT;
     });
-    if (!completed && pagesTouched)
-        Q_EMIT settingsApplied();
 }

@@ -9,6 +9,10 @@
 // may call fillConnectionTypes() (or fill connectionTypeBox() itself) after a language change.
 #pragma once
 
+#include <optional>
+
+#include <functional>
+
 #include "ConnectionProfiles.h"
 
 #include <QWidget>
@@ -63,6 +67,9 @@ private:
     platform::Dialogs& dialogs() const;
     autoopt::AutoExtras extras() const;
     bool confirm(const QString& question);
+    // Asks the question, reads every page afresh and runs the change over them; the change
+    // answers the report to show, or nothing when an apply failed and was reported.
+    void runOnAllPages(const QString& question, const std::function<std::optional<QString>()>& change);
     void inform(const QString& text);
     void readAllPagesAfresh();
 
