@@ -1,6 +1,7 @@
 #include "FirefoxSettings.h"
 
 #include "AnsiText.h"
+#include "AtomicFile.h"
 #include "FileHelpers.h"
 #include "IniFile.h"
 #include "Machine.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
@@ -68,11 +68,10 @@ QString flag(bool on)
 
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString reason;
+    if (!platform::saveFileAtomically(path, bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

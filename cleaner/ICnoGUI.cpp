@@ -1,6 +1,7 @@
 #include "ICnoGUI.h"
 
 #include "AnsiText.h"
+#include "AtomicFile.h"
 #include "AppContext.h"
 #include "FileHelpers.h"
 #include "IniFile.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using platform::RegRoot;
 
@@ -440,22 +440,8 @@ QStringList LoadKeepList(const QString& appDir)
 
 bool SaveKeepList(const QString& appDir, const QStringList& sites, QString* error)
 {
-    QSaveFile file(platform::findPathCaseInsensitive(KeepListPath(appDir)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QByteArray out;
-    for (const QString& site : sites)
-        out += platform::encodeAnsi(site) + "\r\n";
-    file.write(out);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::saveFileAtomically(platform::findPathCaseInsensitive(KeepListPath(appDir)),
+                                        platform::encodeAnsiLines(sites), error);
 }
 
 bool ContainsSite(const QStringList& sites, const QString& site)

@@ -1,6 +1,7 @@
 #include "HostsAnalysis.h"
 
 #include "AnsiText.h"
+#include "AtomicFile.h"
 #include "AppContext.h"
 #include "Dialogs.h"
 #include "FileHelpers.h"
@@ -170,12 +171,9 @@ bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine&
             lines.removeAt(row.LineIndex);
     }
 
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += platform::encodeAnsi(line) + "\r\n";
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        showFileError(context, owner, path, out.errorString());
+    QString reason;
+    if (!platform::saveFileAtomically(path, platform::encodeAnsiLines(lines), &reason))
+        showFileError(context, owner, path, reason);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "LanguageFile.h"
 
 #include "AnsiText.h"
+#include "AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace langfile {
 
@@ -68,21 +68,15 @@ QByteArray EncodeTranslation(const QStringList& lines)
 
 QByteArray EncodeIndex(const QStringList& lines)
 {
-    QByteArray out;
-    for (const QString& line : lines) {
-        out.append(platform::encodeAnsi(line));
-        out.append("\r\n");
-    }
-    return out;
+    return platform::encodeAnsiLines(lines);
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString reason;
+    if (!platform::saveFileAtomically(path, bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot write file \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

@@ -43,6 +43,16 @@ QByteArray encodeAnsi(const QString& text)
     return encoder(text);
 }
 
+QByteArray encodeAnsiLines(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += encodeAnsi(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
 QString decodeTextFile(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xef\xbb\xbf"))

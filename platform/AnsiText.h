@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -10,6 +11,8 @@ void setAnsiCodePage(int codePage); // 1252 unless the machine names another
 int ansiCodePage();
 QString decodeAnsi(const QByteArray& bytes);
 QByteArray encodeAnsi(const QString& text);
+// Lines in the ANSI code page, each ended by CR LF, as the system's text files are written.
+QByteArray encodeAnsiLines(const QStringList& lines);
 
 // Text files read with byte-order-mark detection: UTF-8, UTF-16LE or UTF-16BE when their mark
 // stands at the start, else the ANSI code page.
