@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTreeView>
 #include <cmath>
@@ -730,21 +731,23 @@ void TForm_QM4_IC::RunTraceDeletion()
     processPendingEvents();
     m_exBar->setEnabled(false);
 
+    // An abort ends the run after the item under way: no later phase starts.
     if (ui->CheckBox_IC_IE->isChecked()) {
-        if (ui->CheckBox_IC_Cache->isChecked()) {
+        if (ui->CheckBox_IC_Cache->isChecked() && !logic.AbortRequested) {
             logic.TargetList = m_lists[0];
             logic.DeleteIeEntries(QString(), platform::NORMAL_CACHE_ENTRY);
         }
-        if (ui->CheckBox_IC_Cookies->isChecked()) {
+        if (ui->CheckBox_IC_Cookies->isChecked() && !logic.AbortRequested) {
             logic.TargetList = m_lists[1];
             logic.DeleteIeEntries(QStringLiteral("cookie:"),
                                   platform::COOKIE_CACHE_ENTRY | platform::NORMAL_CACHE_ENTRY);
         }
-        if (ui->CheckBox_IC_History->isChecked()) {
+        if (ui->CheckBox_IC_History->isChecked() && !logic.AbortRequested) {
             logic.TargetList = m_lists[2];
             logic.DeleteIeEntries(QStringLiteral("visited:"),
                                   platform::URLHISTORY_CACHE_ENTRY | platform::NORMAL_CACHE_ENTRY);
-            runUserAction(m_context, this, [&] { logic.DeleteTypedUrls(); });
+            if (!logic.AbortRequested)
+                runUserAction(m_context, this, [&] { logic.DeleteTypedUrls(); });
         }
     }
     for (TraceListModel* model : m_lists)
@@ -925,6 +928,27 @@ void TForm_QM4_IC::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    SaveCleanerSettings();
+    // Leads to done(), where every way out stores the settings.
     QDialog::closeEvent(event);
+}
+
+void TForm_QM4_IC::showEvent(QShowEvent* event)
+{
+    m_settingsSaved = false;
+    QDialog::showEvent(event);
+}
+
+void TForm_QM4_IC::done(int result)
+{
+    if (m_busy) {
+        m_logic->AbortRequested = true;
+        return;
+    }
+    // Escape, the title bar's close button and "Beenden" all end here; the settings are
+    // written once per showing, whichever came first.
+    if (!m_settingsSaved) {
+        m_settingsSaved = true;
+        SaveCleanerSettings();
+    }
+    QDialog::done(result);
 }

@@ -56,7 +56,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void reject() override;
+    void done(int result) override;
 
 private:
     void buildExBar();
@@ -93,4 +95,5 @@ private:
     QList<QPixmap> m_icons;
     int m_action = 1;
     bool m_busy = false;
+    bool m_settingsSaved = false; // for this showing of the window
 };

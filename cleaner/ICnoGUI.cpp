@@ -1,8 +1,8 @@
 #include "ICnoGUI.h"
 
 #include "AnsiText.h"
-#include "AtomicFile.h"
 #include "AppContext.h"
+#include "AtomicFile.h"
 #include "FileHelpers.h"
 #include "IniFile.h"
 #include "Machine.h"
@@ -201,6 +201,9 @@ int ICnoGUI::DeleteIeEntries(const QString& pattern, quint32 filter)
 
 int ICnoGUI::walkIeEntries(const QString& pattern, quint32 filter, bool deleting)
 {
+    // A run already stopped takes not even the first entry.
+    if (AbortRequested)
+        return 0;
     std::unique_ptr<platform::UrlCacheEnumeration> walk = m_urlCache.find(pattern, filter);
     if (!walk)
         return 0;
@@ -304,6 +307,8 @@ int ICnoGUI::DeleteTypedUrls()
     tarn_REG::ListRegValueNames(*m_context.registry, root, key, names);
     int count = 0;
     for (const QString& name : std::as_const(names)) {
+        if (AbortRequested)
+            break;
         tarn_REG::DeleteRegValue(*m_context.registry, root, key, name);
         if (!tarn_REG::RegValueExists(*m_context.registry, root, key, name))
             ++count;

@@ -17,7 +17,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <unistd.h>
 
@@ -342,4 +344,104 @@ TEST_F(CleanerWindow, SelectedCookieSitesJoinTheKeepListThroughTheMenu)
     click(w.get(), "TarnSTButtonGDIP_NewSearch");
     ASSERT_EQ(1, w->list(TraceKind::Cookies).size());
     EXPECT_TRUE(w->list(TraceKind::Cookies).row(0).Url.contains(QStringLiteral("news")));
+}
+
+TEST_F(CleanerWindow, SettingsAreStoredOnEveryWayTheWindowCloses)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(TForm_QM4_IC*)> close;
+    };
+    const Way ways[] = {
+        {"Esc", [](TForm_QM4_IC* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"Esc in the side bar",
+         [](TForm_QM4_IC* w) {
+             w->exBar()->setFocus();
+             QTest::keyClick(w->exBar(), Qt::Key_Escape);
+         }},
+        {"the window's close button", [](TForm_QM4_IC* w) { w->windowHandle()->close(); }},
+        {"Beenden",
+         [](TForm_QM4_IC* w) { QTest::mouseClick(find<QPushButton>(w, "Button_Ok"), Qt::LeftButton); }},
+    };
+    const QString keepList = KeepListPath(context.AppDir);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        tarn_REG::DeleteRegKey(machine.registry(), platform::RegRoot::CurrentUser, kOptions);
+        QFile::remove(keepList);
+        auto w = open();
+        w->ShowCleanerAction(2);
+        find<QCheckBox>(w.get(), "CheckBox_IC_Firefox")->setChecked(false);
+        find<QLineEdit>(w.get(), "Edit_Cookie")->setText(QStringLiteral("shop.example"));
+        click(w.get(), "Button_AddCookie");
+        way.close(w.get());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(0, tarn_REG::ReadRegInteger(machine.registry(), platform::RegRoot::CurrentUser, kOptions,
+                                              QStringLiteral("CheckBox_IC_Firefox")));
+        EXPECT_EQ(1, tarn_REG::ReadRegInteger(machine.registry(), platform::RegRoot::CurrentUser, kOptions,
+                                              QStringLiteral("CheckBox_IC_IE")));
+        EXPECT_EQ(QStringList{QStringLiteral("shop.example")}, LoadKeepList(context.AppDir));
+        w.reset();
+        auto again = open();
+        EXPECT_FALSE(find<QCheckBox>(again.get(), "CheckBox_IC_Firefox")->isChecked());
+        EXPECT_EQ(1, find<QListWidget>(again.get(), "ListBox_Cookies")->count());
+    }
+
+    // Exactly once: a keep list that cannot be written is reported once per closing.
+    QFile::remove(keepList);
+    ASSERT_TRUE(QDir().mkpath(keepList));
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        dialogs.clear();
+        auto w = open();
+        way.close(w.get());
+        EXPECT_FALSE(w->isVisible());
+        int reports = 0;
+        for (const ShownMessage& shown : dialogs.shown())
+            reports += shown.text.contains(QStringLiteral("SafeCookies.txt")) ? 1 : 0;
+        EXPECT_EQ(1, reports);
+        w.reset();
+        EXPECT_EQ(reports, int(dialogs.shown().size()));
+    }
+}
+
+TEST_F(CleanerWindow, AbortDuringDeletionEndsTheRunAfterTheCurrentItem)
+{
+    for (int i = 0; i < 4; ++i)
+        addIeEntry(QStringLiteral("http://a.example/%1.gif").arg(i), NORMAL_CACHE_ENTRY,
+                   kCache + QStringLiteral("%1[1].gif").arg(i), 10);
+    fillTraces();
+    auto w = open();
+    click(w.get(), "TarnSTButtonGDIP_Start");
+    ASSERT_EQ(2, page(w.get()));
+    const qsizetype cacheRows = w->list(TraceKind::Cache).size();
+
+    // The abort button is pressed while the first cached file is being deleted.
+    auto pump = w->logic().processEvents;
+    bool pressed = false;
+    w->logic().processEvents = [&] {
+        pump();
+        if (!pressed && page(w.get()) == 3) {
+            pressed = true;
+            QTest::mouseClick(find<QPushButton>(w.get(), "Button_Abort2"), Qt::LeftButton);
+        }
+    };
+    dialogs.clear();
+    click(w.get(), "TarnSTButtonGDIP_Delete");
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(1, dialogs.shown().size());
+    EXPECT_EQ(msg::MESSAGE_IC_ABORTED, dialogs.shown().at(0).text);
+    EXPECT_EQ(0, page(w.get()));
+
+    // The item under way was finished; nothing of a later phase ran.
+    EXPECT_EQ(1, w->logic().DeletedCount);
+    EXPECT_EQ(cacheRows - 1, w->list(TraceKind::Cache).size());
+    EXPECT_TRUE(cache.entryInfo(QStringLiteral("Cookie:user@news.example/"), nullptr));
+    EXPECT_TRUE(QFileInfo::exists(native(QStringLiteral("Cookies/user@news.example[1].txt"))));
+    EXPECT_TRUE(cache.entryInfo(QStringLiteral("Visited:user@http://news.example/"), nullptr));
+    EXPECT_EQ(1, w->logic().CountTypedUrls());
+    EXPECT_TRUE(QFileInfo::exists(
+        native(QStringLiteral("Application Data/Opera/Opera75/profile/Cache4/opr0001A.tmp"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(native(QStringLiteral("Application Data/Opera/Opera75/profile/vlink4.dat"))));
 }
