@@ -3,8 +3,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <unicode/ucnv.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
+
+#include <memory>
 
 namespace platform {
 
@@ -37,10 +40,33 @@ QString decodeAnsi(const QByteArray& bytes)
 
 QByteArray encodeAnsi(const QString& text)
 {
-    QStringEncoder encoder(codecName().constData(), QStringConverter::Flag::Stateless);
-    if (!encoder.isValid())
-        encoder = QStringEncoder(QStringEncoder::Latin1);
-    return encoder(text);
+    if (text.isEmpty())
+        return {};
+    // A character the code page lacks becomes the code page's default character "?", as the
+    // system writes it; the converter's own substitute (0x1A) is a control character that
+    // would end up inside the user's files.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(
+        ucnv_open(codecName().constData(), &status), &ucnv_close);
+    if (U_SUCCESS(status))
+        ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    if (U_FAILURE(status) || !converter)
+        return QStringEncoder(QStringEncoder::Latin1)(text); // Latin-1 writes "?" too
+    QByteArray out;
+    out.reserve(text.size());
+    const auto* source = reinterpret_cast<const UChar*>(text.utf16());
+    const UChar* const end = source + text.size();
+    char buffer[4096];
+    do {
+        char* target = buffer;
+        status = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter.get(), &target, buffer + sizeof buffer, &source, end, nullptr, true,
+                         &status);
+        out.append(buffer, target - buffer);
+    } while (status == U_BUFFER_OVERFLOW_ERROR);
+    if (U_FAILURE(status))
+        return QStringEncoder(QStringEncoder::Latin1)(text);
+    return out;
 }
 
 QByteArray encodeAnsiLines(const QStringList& lines)
@@ -71,13 +97,15 @@ QString localeUpper(const QString& text)
     UErrorCode status = U_ZERO_ERROR;
     const char* locale = uloc_getDefault();
     QString out(text.size() + 16, Qt::Uninitialized);
-    int32_t length = u_strToUpper(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                                  reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), locale, &status);
+    int32_t length =
+        u_strToUpper(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                     reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), locale, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         status = U_ZERO_ERROR;
         out.resize(length);
-        length = u_strToUpper(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                              reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), locale, &status);
+        length =
+            u_strToUpper(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                         reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), locale, &status);
     }
     if (U_FAILURE(status))
         return text.toUpper();
