@@ -42,8 +42,10 @@ QStringList MtuTargetKeys(const AdapterList& adapters, int selectedEntry)
 
 int RwinToWrite(const SystemControls& controls)
 {
+    // A large MTU field gives a window beyond 32 bits; what is written must also read back
+    // into the RWIN field unchanged.
     if (controls.rwinMode == RwinMode::RadioButton_RWIN2)
-        return (controls.SpinEdit_MTU - 40) * 4;
+        return clampField((qint64(controls.SpinEdit_MTU) - 40) * 4, kRwinMin, kRwinMax);
     return controls.SpinEdit_RWIN;
 }
 

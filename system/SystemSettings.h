@@ -74,7 +74,8 @@ struct SystemControls
 // every adapter, i >= 1 adapter i - 1, -1 none; with no adapters, the Interfaces key itself.
 QStringList MtuTargetKeys(const AdapterList& adapters, int selectedEntry);
 
-// The receive window written: the RWIN field, or (MTU - 40) * 4 for the third choice.
+// The receive window written: the RWIN field, or (MTU - 40) * 4 for the third choice, kept
+// within the RWIN field's bounds.
 int RwinToWrite(const SystemControls& controls);
 
 void ReadAdapterMtu(platform::Registry& reg, const AdapterList& adapters, int selectedEntry,

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,34 @@ TEST_F(SystemPageTest, ReceiveWindowFromMtuUsesTheMtuFieldWhateverTheMtuChoice)
         click("AdvGlowButton_Refresh_System");
         EXPECT_EQ(checked("RadioButton_RWIN3"), c.written.has_value());
         EXPECT_FALSE(checked("RadioButton_RWIN2"));
+    }
+}
+
+// (MTU - 40) * 4 of a large MTU field leaves 32 bits; the window written stays within what the
+// RWIN field shows, so a read shows the window that was written.
+TEST_F(SystemPageTest, ReceiveWindowFromALargeMtuStaysWithinTheField)
+{
+    for (const int mtu : {kMtuMax, 536870952, 536870951, 250000050, 250000049, 51, kMtuMin}) {
+        open();
+        setNumber("SpinEdit_MTU", mtu);
+        ASSERT_EQ(number("SpinEdit_MTU"), mtu);
+        check("RadioButton_RWIN2", true);
+        apply();
+        const auto stored = value(kTP, QStringLiteral("TcpWindowSize"));
+        ASSERT_TRUE(stored.has_value()) << mtu;
+        ASSERT_EQ(stored->type, RegType::Dword) << mtu;
+        const qint64 written = qint32(qFromLittleEndian<quint32>(stored->data.constData()));
+        EXPECT_GE(written, kRwinMin) << mtu;
+        EXPECT_LE(written, kRwinMax) << mtu;
+        EXPECT_EQ(value(kTP, QStringLiteral("GlobalMaxTcpWindowSize")), stored) << mtu;
+        // Where the product fits the field it is written as it is.
+        const qint64 product = (qint64(mtu) - 40) * 4;
+        if (product >= kRwinMin && product <= kRwinMax) {
+            EXPECT_EQ(written, product) << mtu;
+        }
+        click("AdvGlowButton_Refresh_System");
+        EXPECT_TRUE(checked("RadioButton_RWIN3")) << mtu;
+        EXPECT_EQ(number("SpinEdit_RWIN"), written) << mtu;
     }
 }
 
