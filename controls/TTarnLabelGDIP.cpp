@@ -5,6 +5,9 @@
 TTarnLabelGDIP::TTarnLabelGDIP(QWidget* parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The label paints its text as it is; QLabel must not read it as markup either, or it would
+    // lay out (and load) whatever a translated text names.
+    setTextFormat(Qt::PlainText);
 }
 
 void TTarnLabelGDIP::setShadowColor(const QColor& color)

@@ -316,6 +316,21 @@ ComponentText TakeComponentText(const QObject* o)
     return {};
 }
 
+bool ShowsRichText(const QObject* o)
+{
+    switch (KindOf(o)) {
+    case ComponentKind::HtmlLabel:
+    case ComponentKind::HtmlText:
+        return true;
+    case ComponentKind::Caption:
+        if (auto* label = qobject_cast<const QLabel*>(o); label && !hasProperty(o, "Caption"))
+            return label->textFormat() != Qt::PlainText;
+        return false;
+    default:
+        return false;
+    }
+}
+
 int ComponentWidth(const QObject* o)
 {
     auto* widget = qobject_cast<const QWidget*>(o);

@@ -49,5 +49,8 @@ bool PutComponentText(QObject* component, const QString& text);
 ComponentText TakeComponentText(const QObject* component);
 // The width in pixels the component offers its text; 0 when the control sizes itself.
 int ComponentWidth(const QObject* component);
+// Whether a text put into the component is read as markup (an HTML label, an "HTMLText", a
+// label that takes markup when its text looks like some).
+bool ShowsRichText(const QObject* component);
 
 } // namespace lang

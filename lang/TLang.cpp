@@ -3,6 +3,7 @@
 #include "ComponentKinds.h"
 #include "Dialogs.h"
 #include "LanguageFile.h"
+#include "RichText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,19 +75,31 @@ void TLang::LoadFiles(const QString& translationPath, const QString& indexPath)
 
 void TLang::ReportEmptyValues() const
 {
+    QStringList empty;
     for (const QString& line : m_translationLines) {
         const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
         const QStringView value = QStringView(line).mid(eq + 1).trimmed();
-        if (!value.isEmpty() && value != QLatin1String("%CRLF"))
-            continue;
-        if (emptyValueReport())
-            emptyValueReport()(line);
-        else
-            (ReportDialogs ? *ReportDialogs : platform::dialogs())
-                .messageBox(nullptr, line, QCoreApplication::applicationName(), platform::MsgIcon::None);
+        if (value.isEmpty() || value == QLatin1String("%CRLF"))
+            empty.append(line);
     }
+    if (empty.isEmpty())
+        return;
+    if (emptyValueReport()) {
+        emptyValueReport()(empty);
+        return;
+    }
+    platform::Dialogs& dialogs = ReportDialogs ? *ReportDialogs : platform::dialogs();
+    const QString caption = QCoreApplication::applicationName();
+    const QString newline = QStringLiteral("\r\n");
+    if (empty.size() <= EmptyValueLinesInText) {
+        dialogs.messageBox(nullptr, empty.join(newline), caption, platform::MsgIcon::None);
+        return;
+    }
+    dialogs.messageBoxWithDetails(
+        nullptr, empty.mid(0, EmptyValueLinesInText).join(newline) + newline + QStringLiteral("..."),
+        empty.join(newline), caption, platform::MsgIcon::None);
 }
 
 bool TLang::SaveFiles(const QString& translationPath, const QString& indexPath, QString* error)
@@ -194,7 +207,11 @@ void TLang::TranslateComponent(const QString& owner, QObject* component)
 {
     if (lang::ComponentTag(component) != 0 && !component->objectName().isEmpty()) {
         const QString text = ReadItem(owner, component->objectName());
-        if (!text.isEmpty())
+        // Markup that would load a file, a device or an address (an <img>, a background, a
+        // style sheet) is refused like an empty text: the component keeps its design text.
+        if (!text.isEmpty() && lang::ShowsRichText(component) && richtext::LoadsForeignResources(text))
+            ++MissingCount;
+        else if (!text.isEmpty())
             lang::PutComponentText(component, text);
     }
     for (QObject* child : component->children())

@@ -28,8 +28,8 @@ public:
     // Where the empty-value report shows its boxes; the program's dialogs when null.
     platform::Dialogs* ReportDialogs = nullptr;
 
-    // Loads each file that exists (a missing one leaves its list empty), then shows every
-    // translation line with an empty value through the report (see EmptyValueReport).
+    // Loads each file that exists (a missing one leaves its list empty), then shows the
+    // translation lines with an empty value through the report (see EmptyValueReport).
     void LoadFiles(const QString& translationPath, const QString& indexPath);
     // Writes the index (ANSI), then the translation (UTF-16LE); each replaced atomically.
     bool SaveFiles(const QString& translationPath, const QString& indexPath, QString* error = nullptr);
@@ -63,10 +63,14 @@ public:
     int FindTranslationLine(const QString& itemName) const;
     int FindIndexLine(const QString& itemName) const;
 
-    // Shows one translation line whose value is empty. The default shows a plain message box
-    // through the program's dialogs, captioned with the application's name.
-    using EmptyValueReport = std::function<void(const QString& line)>;
+    // Shows the translation lines whose value is empty, all of one load at once. The default is
+    // one plain message box through the program's dialogs, captioned with the application's
+    // name, that lists the lines; a long list (a language just begun holds hundreds) goes into
+    // the box's scrolling part.
+    using EmptyValueReport = std::function<void(const QStringList& lines)>;
     static void SetEmptyValueReport(EmptyValueReport report);
+    // How many of the lines the box's text itself lists; the rest are in its scrolling part.
+    static constexpr int EmptyValueLinesInText = 10;
 
 private:
     static void BuildMap(const QStringList& lines, QHash<QString, int>& map);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "LanguageFile.h"
 #include "Messages.h"
+#include "RichText.h"
 #include "TLang.h"
 
 #include <QFileInfo>
@@ -52,8 +53,16 @@ void LoadMessages()
     *table.at(0).text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(0).id));
     *table.at(1).text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(1).id));
     g_engine->MissingCount = missing;
-    for (qsizetype i = 2; i < table.size(); ++i)
-        *table.at(i).text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(i).id));
+    for (qsizetype i = 2; i < table.size(); ++i) {
+        QString text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(i).id));
+        // Messages end up in labels that read markup; one that would load a file, a device or
+        // an address there is refused like an empty one.
+        if (richtext::LoadsForeignResources(text)) {
+            ++g_engine->MissingCount;
+            text.clear();
+        }
+        *table.at(i).text = text;
+    }
 }
 
 int TranslateWindow(const QString& folder, const QString& baseName, QWidget* window,

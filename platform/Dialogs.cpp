@@ -7,12 +7,30 @@
 
 namespace platform {
 
+MsgAnswer Dialogs::messageBoxWithDetails(QWidget* owner, const QString& text, const QString& details,
+                                         const QString& caption, MsgIcon icon, MsgButtons buttons)
+{
+    return messageBox(owner, details.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + details, caption,
+                      icon, buttons);
+}
+
 MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                                 MsgButtons buttons)
 {
+    return messageBoxWithDetails(owner, text, QString(), caption, icon, buttons);
+}
+
+MsgAnswer QtDialogs::messageBoxWithDetails(QWidget* owner, const QString& text, const QString& details,
+                                           const QString& caption, MsgIcon icon, MsgButtons buttons)
+{
     QMessageBox box(owner);
     box.setWindowTitle(caption);
+    // The texts hold data (file names, registry names, lines of language files): shown as
+    // written, never as markup. The details part is plain text already.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -64,12 +82,14 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* owner, const QColor& initi
     return color;
 }
 
-QString QtDialogs::openFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter)
+QString QtDialogs::openFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                const QString& filter)
 {
     return QFileDialog::getOpenFileName(owner, caption, folder, filter);
 }
 
-QString QtDialogs::saveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter)
+QString QtDialogs::saveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                const QString& filter)
 {
     return QFileDialog::getSaveFileName(owner, caption, folder, filter);
 }

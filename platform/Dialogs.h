@@ -1,4 +1,6 @@
 // Message boxes and the few standard dialogs, behind one seam that tests answer from a script.
+// A box shows its texts as they are: data in them (paths, registry names, lines of a file) is
+// never read as markup.
 #pragma once
 
 #include <QColor>
@@ -11,9 +13,28 @@ class QWidget;
 
 namespace platform {
 
-enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class MsgAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 class Dialogs
 {
@@ -21,6 +42,11 @@ public:
     virtual ~Dialogs() = default;
     virtual MsgAnswer messageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                                  MsgButtons buttons = MsgButtons::Ok) = 0;
+    // A box whose text comes with a list too long to show whole: the list is kept in a part of
+    // the box of its own that scrolls. Seams that cannot show such a part put it below the text.
+    virtual MsgAnswer messageBoxWithDetails(QWidget* owner, const QString& text, const QString& details,
+                                            const QString& caption, MsgIcon icon,
+                                            MsgButtons buttons = MsgButtons::Ok);
     virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual QString openFileName(QWidget* owner, const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
@@ -34,9 +60,13 @@ class QtDialogs : public Dialogs
 public:
     MsgAnswer messageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons) override;
+    MsgAnswer messageBoxWithDetails(QWidget* owner, const QString& text, const QString& details,
+                                    const QString& caption, MsgIcon icon, MsgButtons buttons) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
-    QString openFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
-    QString saveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
+    QString openFileName(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter) override;
     void openUrl(const QUrl& url) override;
 };
 

@@ -1,5 +1,6 @@
 #include "LangTestHelpers.h"
 #include "LanguageFile.h"
+#include "ScriptedDialogs.h"
 #include "TLang.h"
 
 #include <QTemporaryDir>
@@ -13,7 +14,10 @@ class TLangFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TLang::SetEmptyValueReport([this](const QString& line) { reported.append(line); });
+        TLang::SetEmptyValueReport([this](const QStringList& lines) {
+            ++reports;
+            reported.append(lines);
+        });
     }
     void TearDown() override { TLang::SetEmptyValueReport({}); }
 
@@ -29,6 +33,7 @@ protected:
 
     QTemporaryDir dir;
     QStringList reported;
+    int reports = 0;
 };
 
 } // namespace
@@ -85,6 +90,48 @@ TEST_F(TLangFiles, EmptyValuesAreEachReportedOnce)
     // The test looks at the text after the line's last "=".
     EXPECT_EQ(reported, (QStringList{QStringLiteral("F.A="), QStringLiteral("F.C=  %CRLF "),
                                      QStringLiteral("F.E=x=")}));
+    // All of one load in one report.
+    EXPECT_EQ(reports, 1);
+}
+
+// A language the editor has just begun holds an empty line for every item: one box lists them,
+// the long list in the box's scrolling part; a short list is the box's text itself.
+TEST_F(TLangFiles, EmptyValuesOfOneLoadShowInOneBox)
+{
+    TLang::SetEmptyValueReport({});
+    struct Case
+    {
+        int emptyLines;
+        bool scrolls;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{TLang::EmptyValueLinesInText, false},
+                         Case{TLang::EmptyValueLinesInText + 1, true}, Case{345, true}}) {
+        QStringList lines{QStringLiteral("F.Done=x")};
+        QStringList empty;
+        for (int i = 0; i < c.emptyLines; ++i)
+            empty << QStringLiteral("Form_ORV3.Label%1=").arg(i);
+        lines << empty;
+        writeBytes(path(QStringLiteral("t.qlang3")), translationFile(lines));
+        ScriptedDialogs dialogs;
+        TLang lang;
+        lang.ReportDialogs = &dialogs;
+        lang.LoadFiles(path(QStringLiteral("t.qlang3")), path(QStringLiteral("none.txt")));
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.emptyLines;
+        const ShownMessage& box = dialogs.shown().first();
+        EXPECT_EQ(box.icon, platform::MsgIcon::None);
+        EXPECT_EQ(box.buttons, platform::MsgButtons::Ok);
+        if (!c.scrolls) {
+            EXPECT_EQ(box.text, empty.join(QStringLiteral("\r\n"))) << c.emptyLines;
+            EXPECT_TRUE(box.details.isEmpty());
+        } else {
+            EXPECT_EQ(box.details, empty.join(QStringLiteral("\r\n"))) << c.emptyLines;
+            EXPECT_TRUE(
+                box.text.startsWith(empty.mid(0, TLang::EmptyValueLinesInText).join(QStringLiteral("\r\n")) +
+                                    QStringLiteral("\r\n")))
+                << box.text.toStdString();
+            EXPECT_LE(box.text.count(QLatin1Char('\n')), TLang::EmptyValueLinesInText);
+        }
+    }
 }
 
 TEST_F(TLangFiles, LoneLineFeedSplitsTheItemOnReading)

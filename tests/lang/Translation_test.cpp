@@ -176,7 +176,7 @@ TEST_F(Translation, MissingItemsKeepTheirTextAndAreReportedOnce)
     writeLanguage(QStringLiteral("en"),
                   {QStringLiteral("Form_Test.Label1="), QStringLiteral("Form_Test.Beenden1=Exit")});
     QStringList empties;
-    TLang::SetEmptyValueReport([&](const QString& line) { empties.append(line); });
+    TLang::SetEmptyValueReport([&](const QStringList& lines) { empties.append(lines); });
     const int missing = TranslateWindow(dir.path(), QStringLiteral("en"), &w.window, &dialogs);
     TLang::SetEmptyValueReport({});
     EXPECT_EQ(empties, QStringList{QStringLiteral("Form_Test.Label1=")});
@@ -346,11 +346,11 @@ TEST_F(Translation, EmptyValuesAreShownBeforeTheWindowIsTranslated)
             labelWhenShown = w.label->text();
     };
     TranslateWindow(dir.path(), QStringLiteral("en"), &w.window, &windowDialogs);
-    ASSERT_GE(windowDialogs.shown().size(), 3);
-    EXPECT_EQ(windowDialogs.shown().at(0).text, QStringLiteral("Form_Test.Label1="));
-    EXPECT_EQ(windowDialogs.shown().at(1).text, QStringLiteral("Form_Test.Beenden1=%CRLF"));
+    // One box for both lines, then the report of the missing items.
+    ASSERT_EQ(windowDialogs.shown().size(), 2);
+    EXPECT_EQ(windowDialogs.shown().at(0).text, QStringLiteral("Form_Test.Label1=\r\nForm_Test.Beenden1=%CRLF"));
     EXPECT_EQ(windowDialogs.shown().at(0).icon, platform::MsgIcon::None);
-    EXPECT_EQ(windowDialogs.shown().at(2).caption, QStringLiteral("Translation-Error"));
+    EXPECT_EQ(windowDialogs.shown().at(1).caption, QStringLiteral("Translation-Error"));
     EXPECT_EQ(labelWhenShown, QStringLiteral("Hallo"));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }

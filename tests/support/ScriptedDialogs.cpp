@@ -20,7 +20,21 @@ void ScriptedDialogs::clear()
 platform::MsgAnswer ScriptedDialogs::messageBox(QWidget*, const QString& text, const QString& caption,
                                                 platform::MsgIcon icon, platform::MsgButtons buttons)
 {
-    const ShownMessage message{text, caption, icon, buttons};
+    return answer(ShownMessage{text, caption, icon, buttons, QString()});
+}
+
+platform::MsgAnswer ScriptedDialogs::messageBoxWithDetails(QWidget*, const QString& text,
+                                                           const QString& details, const QString& caption,
+                                                           platform::MsgIcon icon,
+                                                           platform::MsgButtons buttons)
+{
+    return answer(ShownMessage{text, caption, icon, buttons, details});
+}
+
+platform::MsgAnswer ScriptedDialogs::answer(const ShownMessage& message)
+{
+    const QString& text = message.text;
+    const platform::MsgButtons buttons = message.buttons;
     m_shown.append(message);
     if (onMessage)
         onMessage(message);

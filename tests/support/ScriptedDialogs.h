@@ -12,6 +12,7 @@ struct ShownMessage
     QString caption;
     platform::MsgIcon icon;
     platform::MsgButtons buttons;
+    QString details; // the box's scrolling part; empty for a plain box
 };
 
 class ScriptedDialogs : public platform::Dialogs
@@ -30,14 +31,21 @@ public:
     // Called with each message as it is shown, before it is answered.
     std::function<void(const ShownMessage&)> onMessage;
 
-    platform::MsgAnswer messageBox(QWidget* owner, const QString& text, const QString& caption, platform::MsgIcon icon,
-                                   platform::MsgButtons buttons) override;
+    platform::MsgAnswer messageBox(QWidget* owner, const QString& text, const QString& caption,
+                                   platform::MsgIcon icon, platform::MsgButtons buttons) override;
+    platform::MsgAnswer messageBoxWithDetails(QWidget* owner, const QString& text, const QString& details,
+                                              const QString& caption, platform::MsgIcon icon,
+                                              platform::MsgButtons buttons) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
-    QString openFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
-    QString saveFileName(QWidget* owner, const QString& caption, const QString& folder, const QString& filter) override;
+    QString openFileName(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter) override;
     void openUrl(const QUrl& url) override { m_urls.append(url); }
 
 private:
+    platform::MsgAnswer answer(const ShownMessage& message);
+
     QQueue<platform::MsgAnswer> m_answers;
     QQueue<std::optional<QColor>> m_colors;
     QQueue<QString> m_fileNames;

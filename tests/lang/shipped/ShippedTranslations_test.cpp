@@ -90,7 +90,7 @@ TEST(ShippedTranslations, EnglishIsCompleteAndAssembledFromItsSources)
     // Loaded as the program loads it, no item is missing or empty.
     TLang lang;
     QStringList emptyLines;
-    TLang::SetEmptyValueReport([&](const QString& line) { emptyLines.append(line); });
+    TLang::SetEmptyValueReport([&](const QStringList& lines) { emptyLines.append(lines); });
     lang.LoadFiles(shipped(QStringLiteral("en-us.qlang3")), shipped(QStringLiteral("index.txt")));
     TLang::SetEmptyValueReport({});
     EXPECT_TRUE(emptyLines.isEmpty()) << emptyLines.join(QStringLiteral("\n")).toStdString();
