@@ -257,4 +257,23 @@ TEST(SingleInstance, SecondStartEndsAtOnceAndAfterTheFirstEndsANewStartRuns)
     third.waitForFinished();
 }
 
+// A runtime folder that refuses the lock file is no second copy: the program starts.
+TEST(SingleInstance, ALockThatCannotBeMadeDoesNotEndTheStart)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No one, root included, can create a file in /proc.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/proc"));
+    env.insert(QStringLiteral("LINKPACE_MACHINE"), dir.path() + QStringLiteral("/machine"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(LINKPACE_BIN_DIR "/linkpace"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_FALSE(program.waitForFinished(3000)) << "exit code " << program.exitCode();
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/machine/registry/HKEY_USERS.reg")));
+    program.kill();
+    program.waitForFinished();
+}
+
 } // namespace
