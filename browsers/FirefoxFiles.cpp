@@ -2,7 +2,7 @@
 
 #include "AnsiText.h"
 
-#include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -10,24 +10,33 @@ namespace firefox {
 
 namespace {
 
-// Lines split at CR LF, CR or LF; a line break at the very end starts no further line.
+// Lines split at CR LF, CR or LF; a line break at the very end starts no further line. The
+// breaks are found character by character: a text that is not valid UTF-16 (an unpaired
+// surrogate from a damaged file) still splits where its line ends are.
 QStringList splitLinesImpl(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
     return lines;
 }
 
 QString withCrLf(const QString& text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QString out = text;
-    out.replace(breaks, QStringLiteral("\r\n"));
-    return out;
+    return splitLinesImpl(text).join(QStringLiteral("\r\n")) +
+           (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')) ? QStringLiteral("\r\n")
+                                                                                 : QString());
 }
 
 QString normalize(const QString& text)
@@ -101,8 +110,11 @@ bool FindPrefLine(const QStringList& lines, const QString& name, int& index, QSt
     index = -1;
     value.clear();
     const QString upperName = name.toUpper();
+    // Firefox ignores what stands in comments; a name mentioned there is not the preference,
+    // and replacing that line would leave the real one in force.
+    bool inBlockComment = false;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).toUpper().trimmed().contains(upperName)) {
+        if (CodeOfLine(lines.at(i), inBlockComment).toUpper().trimmed().contains(upperName)) {
             index = i;
             break;
         }
@@ -120,6 +132,47 @@ bool FindPrefLine(const QStringList& lines, const QString& name, int& index, QSt
     value.remove(QLatin1Char(')'));
     value.remove(QLatin1Char(';'));
     return true;
+}
+
+QString CodeOfLine(const QString& line, bool& inBlockComment)
+{
+    QString code;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (inBlockComment) {
+            const qsizetype close = line.indexOf(QLatin1String("*/"), i);
+            if (close < 0)
+                return code;
+            inBlockComment = false;
+            i = close + 2;
+            code += QLatin1Char(' '); // a comment parts what stands either side of it
+            continue;
+        }
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('/') && i + 1 < n && line.at(i + 1) == QLatin1Char('/'))
+            return code;
+        if (c == QLatin1Char('/') && i + 1 < n && line.at(i + 1) == QLatin1Char('*')) {
+            inBlockComment = true;
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            // Comment marks inside a string are text ("http://..."); a string ends with its line.
+            const qsizetype start = i++;
+            while (i < n && line.at(i) != c) {
+                if (line.at(i) == QLatin1Char('\\'))
+                    ++i;
+                ++i;
+            }
+            i = std::min(i + 1, n);
+            code += line.mid(start, i - start);
+            continue;
+        }
+        code += c;
+        ++i;
+    }
+    return code;
 }
 
 // Pieces end after a "}" that closes a top-level block, after a ";" outside any block, and
@@ -249,6 +302,41 @@ QString PrefText(const QStringList& lines)
     for (const QString& line : lines)
         out += line + QStringLiteral("\r\n");
     return out;
+}
+
+QString DecodeProfileText(const QByteArray& bytes, bool* faithful)
+{
+    const QString text = platform::decodeTextFile(bytes);
+    if (!faithful)
+        return text;
+    const auto cleanUtf16 = [&](QStringDecoder::Encoding encoding) {
+        if (bytes.size() % 2 != 0)
+            return false; // a half character at the end
+        QStringDecoder decoder(encoding);
+        const QString decoded = decoder(bytes.mid(2));
+        if (decoder.hasError())
+            return false;
+        for (qsizetype i = 0; i < decoded.size(); ++i) {
+            const QChar c = decoded.at(i);
+            if (c.isHighSurrogate() && i + 1 < decoded.size() && decoded.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (c.isSurrogate())
+                return false;
+        }
+        return true;
+    };
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString decoded = decoder(bytes.mid(3)); // decoding happens on conversion
+        *faithful = !decoder.hasError();
+    } else if (bytes.startsWith("\xff\xfe")) {
+        *faithful = cleanUtf16(QStringDecoder::Utf16LE);
+    } else if (bytes.startsWith("\xfe\xff")) {
+        *faithful = cleanUtf16(QStringDecoder::Utf16BE);
+    } else {
+        *faithful = platform::encodeAnsi(text) == bytes;
+    }
+    return text;
 }
 
 QByteArray EncodeProfileText(const QString& text)

@@ -29,12 +29,21 @@ enum class StyleRule
     SidebarOuter
 };
 
-// Finds the first line containing the name (any case, anywhere in the line). value gets the
-// text after the first "," without spaces, ")" and ";" (the whole line when it has no ",").
+// Finds the first line containing the name (any case, anywhere in the line outside "//" and
+// "/* */" comments, which may span lines). value gets the text after the first "," of the
+// line as stored, without spaces, ")" and ";" (the whole line when it has no ",").
 bool FindPrefLine(const QStringList& lines, const QString& name, int& index, QString& value);
+// The line without its comments (strings kept whole, a comment between code becomes a
+// space); inBlockComment carries an open "/*" from one line to the next.
+QString CodeOfLine(const QString& line, bool& inBlockComment);
 
 // Lines split at CR LF, CR or LF; a line break at the very end starts no further line.
 QStringList SplitLines(const QString& text);
+// A profile file's text: byte-order mark honoured, else the ANSI code page. faithful is false
+// when the bytes do not decode cleanly (broken UTF-8 or UTF-16, an unpaired surrogate, an odd
+// UTF-16 byte count, bytes the code page cannot hold): a rewrite of that text would lose what
+// the file holds.
+QString DecodeProfileText(const QByteArray& bytes, bool* faithful = nullptr);
 StyleList ParseStyleText(const QString& text);
 bool HasMarkers(const StyleItem& item, StyleRule rule);
 QString StyleRuleText(StyleRule rule, int red = 0, int green = 0, int blue = 0);

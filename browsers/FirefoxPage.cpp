@@ -167,7 +167,8 @@ void FirefoxPage::ReadFirefoxSettings()
 bool FirefoxPage::ApplyFirefoxSettings()
 {
     QString error;
-    const bool written = firefox::ApplyFirefoxSettings(m_profileDir, settings(), &error);
+    const bool written = m_context.machine == nullptr ||
+                         firefox::ApplyFirefoxSettings(*m_context.machine, m_profileDir, settings(), &error);
     Q_EMIT settingsApplied();
     if (!written) {
         platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();

@@ -5,6 +5,9 @@
 #include "FileHelpers.h"
 #include "IniFile.h"
 #include "Machine.h"
+#include "Messages.h"
+#include "SafePath.h"
+#include "TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +38,26 @@ QString inFolder(const QString& folder, const QString& name)
     return platform::findPathCaseInsensitive(QDir(folder).filePath(name));
 }
 
-QString readTextFile(const QString& path)
+QString readTextFile(const QString& path, bool* faithful)
 {
+    if (faithful)
+        *faithful = true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return platform::decodeTextFile(file.readAll());
+    return DecodeProfileText(file.readAll(), faithful);
+}
+
+// A file of the profile as the machine shows it, for messages.
+QString shownPath(const platform::Machine& machine, const QString& path)
+{
+    const QString windowsPath = machine.windowsPath(path);
+    return windowsPath.isEmpty() ? QDir::toNativeSeparators(path) : windowsPath;
+}
+
+QString fileMessage(const QString& message, const platform::Machine& machine, const QString& path)
+{
+    return ReplaceAllText(message, QStringLiteral("%1"), shownPath(machine, path));
 }
 
 int lastIndexOf(const StyleList& items, StyleRule rule)
@@ -71,7 +88,8 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
     QString reason;
     if (!platform::saveFileAtomically(path, bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+            *error =
+                QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;
@@ -82,6 +100,8 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 QString profileFromIni(const platform::Machine& machine, const QString& firefoxWindowsDir)
 {
     const QString firefoxDir = machine.nativePath(firefoxWindowsDir);
+    if (firefoxDir.isEmpty())
+        return {};
     const QString iniPath = inFolder(firefoxDir, QStringLiteral("profiles.ini"));
     platform::IniFile ini;
     if (!QFileInfo(iniPath).isFile() || !ini.load(iniPath))
@@ -109,12 +129,15 @@ QString profileFromIni(const platform::Machine& machine, const QString& firefoxW
         windowsPath = path;
     else
         return {};
-    const QString folder = QFileInfo(machine.nativePath(windowsPath)).canonicalFilePath();
-    const QString userProfile = QFileInfo(machine.nativePath(machine.profileFolder())).canonicalFilePath();
+    const QString folder = machine.nativePath(windowsPath);
+    const QString userProfile = machine.nativePath(machine.profileFolder());
+    // A linked folder is not followed: the link could lead anywhere, out of the machine too.
     if (folder.isEmpty() || userProfile.isEmpty() || !QFileInfo(folder).isDir() ||
-        !folder.startsWith(userProfile + QLatin1Char('/')))
+        !platform::isInsideWithoutLinks(machine.folder(), folder) ||
+        !platform::isLexicallyInside(userProfile, folder) ||
+        QDir::cleanPath(folder) == QDir::cleanPath(userProfile))
         return {};
-    return folder;
+    return QDir::cleanPath(folder);
 }
 
 } // namespace
@@ -129,23 +152,27 @@ QString FindFirefoxProfileDir(const platform::Machine& machine)
     if (!fromIni.isEmpty())
         return fromIni;
     const QString profiles = machine.nativePath(firefoxDir + QStringLiteral("\\Profiles"));
-    if (!QFileInfo(profiles).isDir())
+    if (profiles.isEmpty() || !QFileInfo(profiles).isDir())
         return {};
     QStringList folders;
     ListSubFolders(profiles, folders);
     if (folders.isEmpty())
         return {};
-    return QDir(profiles).filePath(folders.first());
+    // Only the first folder is the profile; when it is a link, there is none to work on.
+    const QString first = QDir(profiles).filePath(folders.first());
+    if (!platform::isInsideWithoutLinks(machine.folder(), first))
+        return {};
+    return first;
 }
 
-QStringList LoadPrefLines(const QString& path)
+QStringList LoadPrefLines(const QString& path, bool* faithful)
 {
-    return SplitLines(readTextFile(path));
+    return SplitLines(readTextFile(path, faithful));
 }
 
-StyleList LoadStyleFile(const QString& path)
+StyleList LoadStyleFile(const QString& path, bool* faithful)
 {
-    return ParseStyleText(readTextFile(path));
+    return ParseStyleText(readTextFile(path, faithful));
 }
 
 void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& s)
@@ -155,10 +182,15 @@ void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, 
         s.controlsEnabled = false;
         return;
     }
-    const QStringList prefs = LoadPrefLines(inFolder(profileDir, QStringLiteral("prefs.js")));
-    const QStringList user = LoadPrefLines(inFolder(profileDir, QStringLiteral("user.js")));
-    const StyleList chrome = LoadStyleFile(inFolder(profileDir, QStringLiteral("chrome/userChrome.css")));
-    const StyleList content = LoadStyleFile(inFolder(profileDir, QStringLiteral("chrome/userContent.css")));
+    // A linked file is not read through: what it leads to is no file of this profile.
+    const auto unlinked = [&](const QString& name) {
+        const QString path = inFolder(profileDir, name);
+        return platform::isInsideWithoutLinks(machine.folder(), path) ? path : QString();
+    };
+    const QStringList prefs = LoadPrefLines(unlinked(QStringLiteral("prefs.js")));
+    const QStringList user = LoadPrefLines(unlinked(QStringLiteral("user.js")));
+    const StyleList chrome = LoadStyleFile(unlinked(QStringLiteral("chrome/userChrome.css")));
+    const StyleList content = LoadStyleFile(unlinked(QStringLiteral("chrome/userContent.css")));
 
     s.CheckBox_FireFox_ColorActiveTab = false;
     int red = 0, green = 0, blue = 0;
@@ -233,7 +265,8 @@ void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, 
     lookUp(kTabMinWidth, numberInto(s.AdvSpinEdit_FireFox_browser_tabs_tabMinWidth, 100));
 }
 
-bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& s, QString* error)
+bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profileDir,
+                          const FirefoxSettings& s, QString* error)
 {
     if (profileDir.isEmpty())
         return true;
@@ -243,10 +276,31 @@ bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& s, Q
     const QString chromePath = inFolder(chromeDir, QStringLiteral("userChrome.css"));
     const QString contentPath = inFolder(chromeDir, QStringLiteral("userContent.css"));
 
-    QStringList prefs = LoadPrefLines(prefsPath);
-    QStringList user = LoadPrefLines(userPath);
-    StyleList chrome = LoadStyleFile(chromePath);
-    StyleList content = LoadStyleFile(contentPath);
+    // The program runs elevated: a link anywhere below the machine folder could send the
+    // writes to any file of the computer. Checked for all four before the first is written.
+    for (const QString& path : {prefsPath, userPath, chromePath, contentPath}) {
+        if (!platform::isInsideWithoutLinks(machine.folder(), path)) {
+            if (error)
+                *error = fileMessage(msg::MESSAGE_FIREFOX_FILE_LINKED, machine, path);
+            return false;
+        }
+    }
+
+    // A file whose text cannot be read as it is would come back damaged: the rewrite would
+    // replace what could not be read, and lines could merge. Nothing is written then.
+    bool faithful[4] = {true, true, true, true};
+    QStringList prefs = LoadPrefLines(prefsPath, &faithful[0]);
+    QStringList user = LoadPrefLines(userPath, &faithful[1]);
+    StyleList chrome = LoadStyleFile(chromePath, &faithful[2]);
+    StyleList content = LoadStyleFile(contentPath, &faithful[3]);
+    const QString paths[4] = {prefsPath, userPath, chromePath, contentPath};
+    for (int i = 0; i < 4; ++i) {
+        if (!faithful[i]) {
+            if (error)
+                *error = fileMessage(msg::MESSAGE_FIREFOX_FILE_UNREADABLE, machine, paths[i]);
+            return false;
+        }
+    }
 
     const int tabRule = lastIndexOf(chrome, StyleRule::TabColor);
     if (s.CheckBox_FireFox_ColorActiveTab) {

@@ -42,18 +42,21 @@ struct FirefoxSettings
 QString FindFirefoxProfileDir(const platform::Machine& machine);
 
 // Text files of the profile: byte-order mark honoured, else the ANSI code page; missing files
-// give an empty text.
-QStringList LoadPrefLines(const QString& path);
-StyleList LoadStyleFile(const QString& path);
+// give an empty text. faithful: see DecodeProfileText (true for a missing file).
+QStringList LoadPrefLines(const QString& path, bool* faithful = nullptr);
+StyleList LoadStyleFile(const QString& path, bool* faithful = nullptr);
 
 // Finds the profile (profileDir) and fills the record from its four files. Without a profile
-// the record only loses controlsEnabled.
+// the record only loses controlsEnabled. Neither a linked profile folder nor a linked file is
+// followed: a linked file reads as missing.
 void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& settings);
 // Writes prefs.js, user.js, chrome\userChrome.css and chrome\userContent.css, each replaced
 // as a whole. Ends at the first file that cannot be written (error names it); the files
-// before it stay written. Does nothing without a profile.
-bool ApplyFirefoxSettings(const QString& profileDir, const FirefoxSettings& settings,
-                          QString* error = nullptr);
+// before it stay written. Writes nothing and gives the program's message in error when a
+// symbolic link stands anywhere between the machine folder and one of the four files, or
+// when one of them cannot be read faithfully. Does nothing without a profile.
+bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profileDir,
+                          const FirefoxSettings& settings, QString* error = nullptr);
 void ResetFirefoxSettings(FirefoxSettings& settings);
 
 } // namespace firefox

@@ -69,6 +69,12 @@ const char k_MESSAGE_ASK_SURETORESET[] =
     "Sind Sie sicher, dass diese Einstellungen auf die Standard-Werte gesetzt und übernommen werden sollen?";
 const char k_MESSAGE_NEED_BROWSERRESTART[] = "Die Einstellungen wurde gesetzt. Sie müssen evtl. den Browser "
                                              "neu starten damit die geänderten Einstellungen wirksam werden.";
+const char k_MESSAGE_FIREFOX_FILE_UNREADABLE[] =
+    "Die Datei \"%1\" kann nicht fehlerfrei gelesen werden und wird deshalb nicht verändert. Die "
+    "Einstellungen wurden nicht übernommen.";
+const char k_MESSAGE_FIREFOX_FILE_LINKED[] =
+    "Die Datei \"%1\" wird über eine symbolische Verknüpfung erreicht und wird deshalb nicht verändert. Die "
+    "Einstellungen wurden nicht übernommen.";
 const char k_MESSAGE_HV_EXBAR1[] = "Allgemein";
 const char k_MESSAGE_HV_EXBAR2[] = "Einführung";
 const char k_MESSAGE_HV_EXBAR3[] = "Hostsfile prüfen";
@@ -227,6 +233,8 @@ QString MESSAGE_UEBERSICHT_ALEXA_TEXT = QString::fromUtf8(k_MESSAGE_UEBERSICHT_A
 QString MESSAGE_AUTOMTU_CLICKME = QString::fromUtf8(k_MESSAGE_AUTOMTU_CLICKME);
 QString MESSAGE_ASK_SURETORESET = QString::fromUtf8(k_MESSAGE_ASK_SURETORESET);
 QString MESSAGE_NEED_BROWSERRESTART = QString::fromUtf8(k_MESSAGE_NEED_BROWSERRESTART);
+QString MESSAGE_FIREFOX_FILE_UNREADABLE = QString::fromUtf8(k_MESSAGE_FIREFOX_FILE_UNREADABLE);
+QString MESSAGE_FIREFOX_FILE_LINKED = QString::fromUtf8(k_MESSAGE_FIREFOX_FILE_LINKED);
 QString MESSAGE_HV_EXBAR1 = QString::fromUtf8(k_MESSAGE_HV_EXBAR1);
 QString MESSAGE_HV_EXBAR2 = QString::fromUtf8(k_MESSAGE_HV_EXBAR2);
 QString MESSAGE_HV_EXBAR3 = QString::fromUtf8(k_MESSAGE_HV_EXBAR3);
@@ -352,6 +360,9 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_AUTOMTU_CLICKME", &MESSAGE_AUTOMTU_CLICKME, k_MESSAGE_AUTOMTU_CLICKME},
         {"MESSAGE_ASK_SURETORESET", &MESSAGE_ASK_SURETORESET, k_MESSAGE_ASK_SURETORESET},
         {"MESSAGE_NEED_BROWSERRESTART", &MESSAGE_NEED_BROWSERRESTART, k_MESSAGE_NEED_BROWSERRESTART},
+        {"MESSAGE_FIREFOX_FILE_UNREADABLE", &MESSAGE_FIREFOX_FILE_UNREADABLE,
+         k_MESSAGE_FIREFOX_FILE_UNREADABLE},
+        {"MESSAGE_FIREFOX_FILE_LINKED", &MESSAGE_FIREFOX_FILE_LINKED, k_MESSAGE_FIREFOX_FILE_LINKED},
         {"MESSAGE_HV_EXBAR1", &MESSAGE_HV_EXBAR1, k_MESSAGE_HV_EXBAR1},
         {"MESSAGE_HV_EXBAR2", &MESSAGE_HV_EXBAR2, k_MESSAGE_HV_EXBAR2},
         {"MESSAGE_HV_EXBAR3", &MESSAGE_HV_EXBAR3, k_MESSAGE_HV_EXBAR3},

@@ -8,17 +8,20 @@
 #include "Messages.h"
 #include "ScriptedDialogs.h"
 #include "TestMachine.h"
+#include "TextHelpers.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -317,6 +320,15 @@ TEST(FindPrefLineTest, FindsTheFirstLineNamingThePreference)
         QStringLiteral("  user_pref( \"layout.spellcheckDefault\" ,  2 ) ; "),
         QStringLiteral("browser.tabs.closeButtons"),
         QStringLiteral("user_pref(\"browser.startup.homepage\", \"http://a.de/, http://b.de/\");"),
+        QStringLiteral("/* network.prefetch-next and nglayout.initialpaint.delay were:"),
+        QStringLiteral("   user_pref(\"network.prefetch-next\", false);"),
+        QStringLiteral("   user_pref(\"nglayout.initialpaint.delay\", 0); */ user_pref(\"a\", 1); /* still"),
+        QStringLiteral("   a comment: browser.tabs.tabMinWidth */"),
+        QStringLiteral("user_pref(\"network.prefetch-next\", true);"),
+        QStringLiteral(
+            "user_pref(\"browser.display.use_system_colors\", true); // nglayout.initialpaint.delay"),
+        QStringLiteral("/* x */ user_pref(\"nglayout.initialpaint.delay\", 50);"),
+        QStringLiteral("user_pref(\"x\", \"// browser.search.openintab\");"),
     };
     struct Case
     {
@@ -326,11 +338,17 @@ TEST(FindPrefLineTest, FindsTheFirstLineNamingThePreference)
         const char* value;
     };
     const Case cases[] = {
-        {"browser.blink_allowed", true, 1, "false"},
+        // Names in "//" and "/* */" comments (over several lines too) are not the preference.
+        {"browser.blink_allowed", true, 2, "true"},
         {"LAYOUT.SPELLCHECKDEFAULT", true, 3, "2"},
         {"browser.tabs.closeButtons", true, 4, "browser.tabs.closeButtons"},
         {"browser.startup.homepage", true, 5, "\"http://a.de/,http://b.de/\""},
-        {"network.prefetch-next", false, -1, ""},
+        {"network.prefetch-next", true, 10, "true"},
+        {"nglayout.initialpaint.delay", true, 12, "50"},
+        {"browser.tabs.tabMinWidth", false, -1, ""},
+        // "//" inside a string is no comment.
+        {"browser.search.openintab", true, 13, "\"//browser.search.openintab\""},
+        {"network.dns.disableIPv6", false, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -660,4 +678,291 @@ TEST_F(FirefoxPageTest, TabStripChoosesTheSubPage)
     EXPECT_EQ(child<QCheckBox>(*page, "CheckBox_FireFox_Marquee")->property("tag").toInt(), 1);
     EXPECT_EQ(child<QSpinBox>(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay")->singleStep(), 10);
     EXPECT_EQ(child<QSpinBox>(*page, "AdvSpinEdit_firefox_nglayout_initialpaint_delay")->maximum(), 10000);
+}
+
+namespace {
+
+QByteArray utf16Le(const QString& text)
+{
+    QByteArray out("\xff\xfe", 2);
+    for (const QChar c : text)
+        out += char(c.unicode() & 0xff), out += char(c.unicode() >> 8);
+    return out;
+}
+
+QByteArray utf16Be(const QString& text)
+{
+    QByteArray out("\xfe\xff", 2);
+    for (const QChar c : text)
+        out += char(c.unicode() >> 8), out += char(c.unicode() & 0xff);
+    return out;
+}
+
+const QString kProfileWindows = QStringLiteral(
+    "C:\\Documents and Settings\\Berger\\Application Data\\Mozilla\\Firefox\\Profiles\\k3x9q2mf.default\\");
+
+} // namespace
+
+TEST(ProfileTextTest, LinesEndWhereTheFileSaysWhateverTheTextHolds)
+{
+    const QChar lone(0xd800);
+    const QString text =
+        QStringLiteral("// Notiz ") + lone + QStringLiteral("\r\nuser_pref(\"a\", 1);\rb\n\nc");
+    EXPECT_EQ(firefox::SplitLines(text),
+              (QStringList{QStringLiteral("// Notiz ") + lone, QStringLiteral("user_pref(\"a\", 1);"),
+                           QStringLiteral("b"), QString(), QStringLiteral("c")}));
+    bool faithful = true;
+    EXPECT_EQ(firefox::SplitLines(firefox::DecodeProfileText(utf16Le(text), &faithful)).size(), 5);
+    EXPECT_FALSE(faithful);
+}
+
+TEST(ProfileTextTest, OnlyTextThatDecodesCleanlyIsFaithful)
+{
+    const QString arrow = QStringLiteral("a \u2192 b\r\n");
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool faithful;
+    };
+    const Case cases[] = {
+        {"nothing", QByteArray(), true},
+        {"ANSI", QByteArray("user_pref(\"x\", \"M\xfcller\");\r\n"), true},
+        {"UTF-8 without its mark", QByteArray("\"M\xc3\xbcller\"\r\n"), true},
+        {"UTF-8", QByteArray("\xef\xbb\xbf") + arrow.toUtf8(), true},
+        {"UTF-8 broken",
+         QByteArray("\xef\xbb\xbf"
+                    "a\xff"
+                    "b\r\n"),
+         false},
+        {"UTF-16LE", utf16Le(arrow), true},
+        {"UTF-16BE", utf16Be(arrow), true},
+        {"UTF-16LE pair", utf16Le(QString::fromUtf16(u"\U0001F600\r\n")), true},
+        {"UTF-16LE unpaired high", utf16Le(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b\r\n")),
+         false},
+        {"UTF-16LE unpaired low", utf16Le(QStringLiteral("a") + QChar(0xdc00) + QStringLiteral("b\r\n")),
+         false},
+        {"UTF-16LE high at the end", utf16Le(QStringLiteral("a\r\n") + QChar(0xd800)), false},
+        {"UTF-16BE unpaired", utf16Be(QStringLiteral("a") + QChar(0xdfff) + QStringLiteral("b")), false},
+        {"UTF-16LE half a character", utf16Le(arrow) + 'x', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool faithful = !c.faithful;
+        firefox::DecodeProfileText(c.bytes, &faithful);
+        EXPECT_EQ(faithful, c.faithful);
+    }
+}
+
+TEST_F(FirefoxPageTest, FileThatCannotBeReadFaithfullyIsNeverRewritten)
+{
+    const QChar lone(0xd800);
+    struct Case
+    {
+        const char* file;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"user.js", utf16Le(QStringLiteral("// Notiz ") + lone +
+                            QStringLiteral("\r\nuser_pref(\"browser.tabs.tabMinWidth\", 140);\r\n"
+                                           "user_pref(\"network.prefetch-next\", false);\r\n"))},
+        {"prefs.js", utf16Le(QStringLiteral("user_pref(\"browser.tabs.tabMinWidth\", 140);\r\n"
+                                            "user_pref(\"network.prefetch-next\", false);\r\n") +
+                             lone + QStringLiteral("\r\n"))},
+        {"prefs.js", QByteArray("\xef\xbb\xbfuser_pref(\"browser.tabs.tabMinWidth\", 140);\r\n"
+                                "user_pref(\"network.prefetch-next\", false);\r\n// \xc3\r\n")},
+        {"chrome/userContent.css",
+         utf16Le(QStringLiteral("a::after { content: \"") + lone + QStringLiteral("\"; }\r\n"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        emptyProfile();
+        const QString file = QString::fromLatin1(c.file);
+        if (!file.endsWith(QLatin1String(".css"))) {
+            write(QStringLiteral("chrome/userContent.css"), "a { color: red }\r\n");
+        } else {
+            write(QStringLiteral("user.js"), "user_pref(\"browser.tabs.tabMinWidth\", 140);\r\n"
+                                             "user_pref(\"network.prefetch-next\", false);\r\n");
+        }
+        write(file, c.bytes);
+        const QStringList files = {QStringLiteral("prefs.js"), QStringLiteral("user.js"),
+                                   QStringLiteral("chrome/userContent.css")};
+        QMap<QString, QByteArray> before;
+        for (const QString& name : files)
+            if (exists(name))
+                before[name] = read(name);
+
+        // The lines around the damage are read as the file has them.
+        auto page = makePage();
+        EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 140);
+        EXPECT_FALSE(checked(*page, "CheckBox_Firefox_network_prefetch_next"));
+
+        child<QSpinBox>(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth")->setValue(200);
+        click(*page, "AdvGlowButton_Set_Firefox");
+        ASSERT_EQ(dialogs.shown().size(), 1); // the refusal, no success
+        EXPECT_EQ(dialogs.shown().at(0).icon, MsgIcon::Error);
+        EXPECT_EQ(dialogs.shown().at(0).caption, context.AppTitle);
+        QString windowsName = file;
+        windowsName.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        EXPECT_EQ(dialogs.shown().at(0).text,
+                  ReplaceAllText(msg::MESSAGE_FIREFOX_FILE_UNREADABLE, QStringLiteral("%1"),
+                                 kProfileWindows + windowsName));
+        EXPECT_FALSE(page->ApplyFirefoxSettings());
+        // Nothing at all is written, the damaged file least of all.
+        for (const QString& name : files) {
+            EXPECT_EQ(exists(name), before.contains(name)) << name.toStdString();
+            if (before.contains(name)) {
+                EXPECT_EQ(read(name), before.value(name)) << name.toStdString();
+            }
+        }
+        EXPECT_FALSE(exists(QStringLiteral("chrome/userChrome.css")));
+        dialogs.clear();
+    }
+}
+
+TEST_F(FirefoxPageTest, CommentsAreNotThePreference)
+{
+    emptyProfile();
+    write(QStringLiteral("user.js"), lines({
+                                         "// network.prefetch-next is false here",
+                                         "/* browser.tabs.tabMinWidth was",
+                                         "   user_pref(\"browser.tabs.tabMinWidth\", 60); */",
+                                         "user_pref(\"network.prefetch-next\", true);",
+                                         "user_pref(\"browser.tabs.tabMinWidth\", 140);",
+                                     }));
+    auto page = makePage();
+    EXPECT_TRUE(checked(*page, "CheckBox_Firefox_network_prefetch_next"));
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 140);
+
+    setChecked(*page, "CheckBox_Firefox_network_prefetch_next", false);
+    child<QSpinBox>(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth")->setValue(160);
+    click(*page, "AdvGlowButton_Set_Firefox");
+    EXPECT_EQ(read(QStringLiteral("user.js")),
+              lines({
+                  "// network.prefetch-next is false here",
+                  "/* browser.tabs.tabMinWidth was",
+                  "   user_pref(\"browser.tabs.tabMinWidth\", 60); */",
+                  "user_pref(\"network.prefetch-next\", false);",
+                  "user_pref(\"browser.tabs.tabMinWidth\", 160);",
+                  "user_pref(\"browser.blink_allowed\", true);",
+                  "user_pref(\"nglayout.initialpaint.delay\", 250);",
+                  "user_pref(\"layout.spellcheckDefault\", 1);",
+                  "user_pref(\"browser.search.openintab\", false);",
+                  "user_pref(\"browser.tabs.closeButtons\", 1);",
+                  "user_pref(\"browser.tabs.opentabfor.middleclick\", true);",
+              }));
+    page->ReadFirefoxSettings();
+    EXPECT_FALSE(checked(*page, "CheckBox_Firefox_network_prefetch_next"));
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 160);
+}
+
+TEST_F(FirefoxPageTest, LinkedProfileFolderIsNotFollowed)
+{
+    // The profile folder that profiles.ini names, and the first one in Profiles, leads out of
+    // the machine folder.
+    QTemporaryDir outside;
+    const QByteArray prefsOutside = "user_pref(\"browser.tabs.tabMinWidth\", 333);\r\n";
+    {
+        QFile file(outside.filePath(QStringLiteral("prefs.js")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(prefsOutside);
+    }
+    ASSERT_TRUE(QDir(profile).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), profile));
+    auto page = makePage();
+    EXPECT_TRUE(page->FirefoxProfileDir().isEmpty());
+    EXPECT_EQ(value(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"), 100);
+    page->AdvGlowButton_Set_FirefoxClick();
+    EXPECT_TRUE(page->ApplyFirefoxSettings());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("prefs.js")});
+    QFile file(outside.filePath(QStringLiteral("prefs.js")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), prefsOutside);
+}
+
+TEST_F(FirefoxPageTest, NothingIsWrittenThroughALink)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link;     // in the profile
+        bool leadsOut;        // else to a file in the profile
+        bool linkedAfterRead; // the link appears after the page was read
+        const char* named;    // the file the message names
+    };
+    const Case cases[] = {
+        {"prefs.js leads out", "prefs.js", true, false, "prefs.js"},
+        {"user.js leads to a file beside it", "user.js", false, false, "user.js"},
+        {"chrome folder leads out", "chrome", true, false, "chrome\\userChrome.css"},
+        {"profile folder becomes a link after the read", "", true, true, "prefs.js"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir outside;
+        const QString name = QString::fromLatin1(c.link);
+        const QByteArray targetBytes = "user_pref(\"browser.tabs.tabMinWidth\", 333);\r\n";
+        const QString target = c.leadsOut ? outside.filePath(name.isEmpty() ? QStringLiteral("x") : name)
+                                          : profile + QStringLiteral("/elsewhere.js");
+        const QString linkPath = name.isEmpty() ? profile : profile + QLatin1Char('/') + name;
+        const auto makeLink = [&] {
+            if (QFileInfo(linkPath).isDir() && !QFileInfo(linkPath).isSymLink())
+                ASSERT_TRUE(QDir(linkPath).removeRecursively());
+            else
+                QFile::remove(linkPath);
+            if (name == QLatin1String("chrome") || name.isEmpty()) {
+                ASSERT_TRUE(QFile::link(outside.path(), linkPath));
+            } else {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(targetBytes);
+                file.close();
+                ASSERT_TRUE(QFile::link(target, linkPath));
+            }
+        };
+        if (!c.linkedAfterRead)
+            makeLink();
+        const QStringList files = {QStringLiteral("prefs.js"), QStringLiteral("user.js"),
+                                   QStringLiteral("chrome/userChrome.css"),
+                                   QStringLiteral("chrome/userContent.css")};
+        auto page = makePage();
+        ASSERT_EQ(page->FirefoxProfileDir(), profile);
+        if (c.linkedAfterRead)
+            makeLink();
+        QMap<QString, QByteArray> before;
+        for (const QString& file : files)
+            if (exists(file))
+                before[file] = read(file);
+        const QStringList outsideBefore =
+            QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        child<QSpinBox>(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth")->setValue(200);
+        click(*page, "AdvGlowButton_Set_Firefox");
+        ASSERT_EQ(dialogs.shown().size(), 1); // the refusal, no success
+        EXPECT_EQ(dialogs.shown().at(0).icon, MsgIcon::Error);
+        EXPECT_EQ(dialogs.shown().at(0).text,
+                  ReplaceAllText(msg::MESSAGE_FIREFOX_FILE_LINKED, QStringLiteral("%1"),
+                                 kProfileWindows + QString::fromLatin1(c.named)));
+        for (const QString& file : files) {
+            if (before.contains(file)) {
+                EXPECT_EQ(read(file), before.value(file)) << file.toStdString();
+            }
+        }
+        EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  outsideBefore);
+        if (!name.isEmpty() && name != QLatin1String("chrome")) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), targetBytes);
+        }
+        dialogs.clear();
+        page.reset();
+        // A fresh profile from the template for the next case.
+        QFile::remove(linkPath);
+        QDir(profile).removeRecursively();
+        QFile::remove(profile);
+        ASSERT_TRUE(QDir().mkpath(profile));
+    }
 }
