@@ -966,3 +966,24 @@ TEST_F(FirefoxPageTest, NothingIsWrittenThroughALink)
         ASSERT_TRUE(QDir().mkpath(profile));
     }
 }
+
+TEST_F(FirefoxPageTest, ProfilesIniCannotLeadOutOfTheMachine)
+{
+    // profiles.ini names a folder outside the machine folder, by climbing out of drive C: or by
+    // a link inside the user's files: neither is taken, the first folder of Profiles is.
+    QTemporaryDir outside;
+    const QString climbing = QStringLiteral("../../../../../../../../../../../..") + outside.path();
+    const QString linked = firefoxDir + QStringLiteral("/Profiles/zz.linked");
+    ASSERT_TRUE(QFile::link(outside.path(), linked));
+    for (const QString& path : {climbing, QStringLiteral("Profiles/zz.linked")}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile ini(firefoxDir + QStringLiteral("/profiles.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Profile0]\r\nName=fremd\r\nIsRelative=1\r\nDefault=1\r\nPath=" + path.toUtf8() + "\r\n");
+        ini.close();
+        auto page = makePage();
+        EXPECT_EQ(page->FirefoxProfileDir(), profile);
+        click(*page, "AdvGlowButton_Set_Firefox");
+        EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
