@@ -5,8 +5,23 @@
 
 namespace platform {
 
-// Moves a file or folder into the desktop trash; false when the system refuses.
+// Moves a file or folder into the desktop trash, the way the freedesktop.org trash
+// specification describes it: the user's home trash ($XDG_DATA_HOME/Trash, created with the
+// data folder when missing) for a file on its file system, else the trash at the top of the
+// file's own file system ($topdir/.Trash/$uid or $topdir/.Trash-$uid). The move is a rename on
+// one file system, under a name not taken yet, with its ".trashinfo" written first. False when
+// no such trash can be used or the move fails; the file then stays where it is.
 bool moveToRecycleBin(const QString& nativePath);
+
+// As moveToRecycleBin, but only when no component from `root` down to the file itself is a
+// symbolic link (`root` is the program's own choice and may be reached through one). Every
+// folder on the way is opened without following links, so a folder swapped for a link while
+// the file is being moved is refused as well.
+bool moveToRecycleBinInside(const QString& root, const QString& nativePath);
+
+// Removes one file for good, under the same rule for the folders leading to it; a link as the
+// last component is removed itself, never what it names.
+bool removeFileInside(const QString& root, const QString& nativePath);
 
 // Whether a process of that executable runs now; "firefox.exe" also matches the names the
 // same program has on this system (firefox, firefox-esr, firefox-bin).
