@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionTab>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIconSize = 16;
@@ -60,7 +62,7 @@ void TAdvTabSetUniCode::setTabPictures(const QPixmap& normal, const QPixmap& sel
 
 void TAdvTabSetUniCode::setTabOverlap(int overlap)
 {
-    m_overlap = overlap;
+    m_overlap = std::clamp(overlap, -1, MaxTabOverlap);
     update();
 }
 

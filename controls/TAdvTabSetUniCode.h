@@ -17,7 +17,11 @@ public:
     const QPixmap& normalPicture() const { return m_normal; }
     const QPixmap& selectedPicture() const { return m_selected; }
 
-    // Negative values (a skin without the key) count as no overlap.
+    // A tab reaches under its left neighbour by at most the width of its rounded edge; more
+    // would hide the start of its caption.
+    static constexpr int MaxTabOverlap = 12;
+    // Negative values (a skin without the key) count as no overlap and are kept as -1; larger
+    // ones than MaxTabOverlap are taken as MaxTabOverlap, as the number comes from the skin.
     void setTabOverlap(int overlap);
     int tabOverlap() const { return m_overlap; }
 

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QString> skinValue(const QString& fileName, const QString& section, const QString& key)
@@ -45,7 +47,8 @@ SkinFont ReadSkinFont(const QString& skinDir, const QString& section)
     const QString file = skinDir + QStringLiteral("/skin.ini");
     SkinFont font;
     font.FontName = ReadSkinString(file, section, QStringLiteral("FontName"));
-    font.FontSize = ReadSkinInteger(file, section, QStringLiteral("FontSize"));
+    font.FontSize =
+        std::clamp(ReadSkinInteger(file, section, QStringLiteral("FontSize")), -1, kSkinFontSizeMax);
     font.Color = SkinColor(ReadSkinInteger(file, section, QStringLiteral("R")),
                            ReadSkinInteger(file, section, QStringLiteral("G")),
                            ReadSkinInteger(file, section, QStringLiteral("B")));

@@ -14,11 +14,15 @@ int ReadSkinInteger(const QString& fileName, const QString& section, const QStri
 // Empty on any failure.
 QString ReadSkinString(const QString& fileName, const QString& section, const QString& key);
 
+// The largest font size a skin may ask for, in points: a header line still holds it. skin.ini
+// is data, and a larger size would only make the labels compute and draw with absurd numbers.
+constexpr int kSkinFontSizeMax = 36;
+
 struct SkinFont
 {
     QString FontName;
-    int FontSize = -1;
-    QColor Color; // missing components read as -1 and so give 255
+    int FontSize = -1; // -1 to kSkinFontSizeMax; 0 and below leave the label's own size
+    QColor Color;      // missing components read as -1 and so give 255
 };
 
 // From <skinDir>/skin.ini: "FontName", "FontSize", "R", "G", "B" of the section.
