@@ -1,19 +1,20 @@
 #include "HostsAnalysis.h"
 
 #include "AnsiText.h"
-#include "AtomicFile.h"
 #include "AppContext.h"
+#include "AtomicFile.h"
 #include "Dialogs.h"
-#include "FileHelpers.h"
 #include "Machine.h"
 #include "Messages.h"
+#include "Shell.h"
 #include "TextHelpers.h"
 #include "tarn_REG.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -32,6 +33,27 @@ void showFileError(const AppContext& context, QWidget* owner, const QString& pat
         QStringLiteral("Cannot open file \"%1\". %2")
             .arg(context.machine ? context.machine->windowsPath(path) : path, reason),
         context.AppTitle, platform::MsgIcon::Error);
+}
+
+// A line of megabytes would keep the detail panel busy laying it out for many seconds: the
+// panel shows the start of a long name, as text, never as markup. The row keeps it whole.
+QString shownName(const QString& name)
+{
+    if (name.size() <= kHostsShownNameLength)
+        return name.toHtmlEscaped();
+    qsizetype cut = kHostsShownNameLength;
+    if (name.at(cut - 1).isHighSurrogate())
+        --cut;
+    return name.left(cut).toHtmlEscaped() + QChar(0x2026);
+}
+
+// A restore that did not happen says so; the old file is still in place and nothing went to
+// the recycle bin.
+RestoreOutcome restoreFailed(const AppContext& context, QWidget* owner)
+{
+    dialogsOf(context).messageBox(owner, msg::MESSAGE_HV_OVERWRITE_FAILED, context.AppTitle,
+                                  platform::MsgIcon::Error);
+    return RestoreOutcome::CopyFailed;
 }
 
 } // namespace
@@ -55,23 +77,32 @@ QString LocateHostsFile(const AppContext& context)
     return context.machine->nativePath(context.machine->expandEnvironment(path));
 }
 
+bool ReadHostsFile(const QString& path, HostsFileBytes& file, QString* error)
+{
+    file = HostsFileBytes();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    file = SplitHostsFile(bytes);
+    return true;
+}
+
 bool ReadHostsFileLines(const QString& path, QStringList& lines, QString* error)
 {
     lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    HostsFileBytes file;
+    if (!ReadHostsFile(path, file, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    for (const QString& line : SplitHostsText(platform::decodeTextFile(bytes)))
-        lines.append(platform::decodeAnsi(platform::encodeAnsi(line)));
+    lines = HostsFileTexts(file);
     return true;
 }
 
@@ -106,11 +137,11 @@ QString DescribeHostsLine(const HostsLine& row)
         if (IsStandardEntry(row))
             return msg::MESSAGEHTML_HV_DESC_DEFAULTFILTER;
         return ReplaceAllText(msg::MESSAGEHTML_HV_DESC_FITLER, QStringLiteral("%1"),
-                              row.FilterHost.toHtmlEscaped());
+                              shownName(row.FilterHost));
     case HostsLineKind::Redirect: {
         const QString text = ReplaceAllText(msg::MESSAGEHTML_HV_DESC_REDIRECT, QStringLiteral("%1"),
-                                            row.RedirectHost.toHtmlEscaped());
-        return ReplaceAllText(text, QStringLiteral("%2"), row.RedirectAddress.toHtmlEscaped());
+                                            shownName(row.RedirectHost));
+        return ReplaceAllText(text, QStringLiteral("%2"), shownName(row.RedirectAddress));
     }
     }
     return {};
@@ -155,24 +186,27 @@ bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine&
                            platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return false;
 
-    QStringList lines;
+    HostsFileBytes file;
     QString error;
-    if (!ReadHostsFileLines(path, lines, &error)) {
+    if (!ReadHostsFile(path, file, &error)) {
         showFileError(context, owner, path, error);
         return true;
     }
     // The row holds the line as the load made it (trimmed, and for entries with TABs as
     // blanks), so the file's line is brought into the same form before the two are compared.
+    // Only the bytes of that line and its line end go: every other line stays as it lies in
+    // the file, also where the ANSI code page could not hold its characters.
+    const QStringList lines = HostsFileTexts(file);
     if (row.LineIndex >= 0 && row.LineIndex < lines.size()) {
         const QString& line = lines.at(row.LineIndex);
         const QString loaded =
             row.Kind == HostsLineKind::Comment ? TrimHostsText(line) : HostsEntryText(line);
         if (loaded == row.LineText)
-            lines.removeAt(row.LineIndex);
+            file.lines.removeAt(row.LineIndex);
     }
 
     QString reason;
-    if (!platform::saveFileAtomically(path, platform::encodeAnsiLines(lines), &reason))
+    if (!platform::saveFileAtomically(path, JoinHostsFile(file), &reason))
         showFileError(context, owner, path, reason);
     return true;
 }
@@ -197,22 +231,46 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
 
     const QString target = LocateHostsFile(context);
     if (target.isEmpty())
-        return RestoreOutcome::CopyFailed;
-    // The copy is made ready before the old file goes to the recycle bin, so a copy that
-    // cannot be made leaves the system with its hosts file rather than with none.
+        return restoreFailed(context, owner);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return RestoreOutcome::CopyFailed;
-    const QByteArray bytes = in.readAll();
+        return restoreFailed(context, owner);
+    const QByteArray stock = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return RestoreOutcome::CopyFailed;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        return RestoreOutcome::CopyFailed;
-    if (QFileInfo(target).isFile())
-        DeleteToRecycleBin(target);
-    if (!out.commit())
-        return RestoreOutcome::CopyFailed;
+        return restoreFailed(context, owner);
+
+    // The stock file takes the old one's place in one step, and only then does a copy of the
+    // old file go to the recycle bin: at no moment is the system without a hosts file, and a
+    // failure at any step leaves the old file where it was. The copy is made beside the file
+    // before anything changes, so the old content is never only in memory.
+    const bool hadFile = QFileInfo(target).isFile();
+    QByteArray old;
+    std::optional<QTemporaryDir> copyFolder;
+    QString copy;
+    if (hadFile) {
+        QFile current(target);
+        if (!current.open(QIODevice::ReadOnly))
+            return restoreFailed(context, owner);
+        old = current.readAll();
+        if (current.error() != QFileDevice::NoError)
+            return restoreFailed(context, owner);
+        const QFileInfo info(target);
+        copyFolder.emplace(info.absolutePath() + QStringLiteral("/.hosts-XXXXXX"));
+        if (!copyFolder->isValid())
+            return restoreFailed(context, owner);
+        copy = copyFolder->filePath(info.fileName());
+        if (!platform::saveFileAtomically(copy, old))
+            return restoreFailed(context, owner);
+    }
+    if (!platform::saveFileAtomically(target, stock))
+        return restoreFailed(context, owner);
+    if (hadFile && !platform::moveToRecycleBin(copy)) {
+        // The old file's only copy would be lost with the folder: put it back in its place,
+        // and where even that fails keep the copy on disk.
+        if (!platform::saveFileAtomically(target, old))
+            copyFolder->setAutoRemove(false);
+        return restoreFailed(context, owner);
+    }
 
     dialogs.messageBox(owner, msg::MESSAGE_HV_OVERWRITEN, context.AppTitle, platform::MsgIcon::Information);
     return RestoreOutcome::Restored;

@@ -30,6 +30,8 @@ enum class RestoreOutcome
 // drivers\etc; empty when the machine gives no place for it.
 QString LocateHostsFile(const AppContext& context);
 
+// Reads the file's lines as they lie in it; false when it cannot be opened or read.
+bool ReadHostsFile(const QString& path, HostsFileBytes& file, QString* error = nullptr);
 // Reads the file with byte-order-mark detection and gives its lines as ANSI texts; false when
 // it cannot be opened or read.
 bool ReadHostsFileLines(const QString& path, QStringList& lines, QString* error = nullptr);
@@ -39,15 +41,18 @@ void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>&
 
 // A filter whose host is "localhost" in any letter case: Windows needs it.
 bool IsStandardEntry(const HostsLine& row);
+// The explanation of the detail panel; names longer than kHostsShownNameLength characters show
+// their start and an ellipsis mark.
+constexpr qsizetype kHostsShownNameLength = 256;
 QString DescribeHostsLine(const HostsLine& row);
 HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& counts);
 QString HostsDetailsText(const HostsCounts& counts);
 
-// Asks, then removes the row's line when the file still holds it there, and writes the file
-// back in the ANSI code page with CR LF. True when the user confirmed (the caller reloads).
+// Asks, then removes the row's line when the file still holds it there; every other byte of
+// the file stays as it was. True when the user confirmed (the caller reloads).
 bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row);
-// Asks, then replaces the hosts file by the stock file of the Windows generation; the old file
-// goes to the recycle bin.
+// Asks, then replaces the hosts file by the stock file of the Windows generation; a copy of the
+// old file goes to the recycle bin. A restore that fails says so and leaves the old file.
 RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner);
 // The stock file for the system's major version, in the program's folder.
 QString StockHostsFile(const AppContext& context);

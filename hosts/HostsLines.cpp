@@ -1,5 +1,9 @@
 #include "HostsLines.h"
 
+#include "AnsiText.h"
+
+#include <QStringDecoder>
+
 namespace {
 
 const QLatin1String kLoopback4("127.0.0.1");
@@ -16,7 +20,103 @@ bool isLoopbackEntry(const QString& text)
     return text.startsWith(kLoopback4) || text.startsWith(kLoopback6);
 }
 
+// One code unit of the file's encoding at a byte offset.
+char16_t unitAt(const QByteArray& bytes, qsizetype at, HostsFileEncoding encoding)
+{
+    const auto byte = [&](qsizetype i) { return char16_t(uchar(bytes.at(i))); };
+    switch (encoding) {
+    case HostsFileEncoding::Utf16LE:
+        return char16_t(byte(at) | byte(at + 1) << 8);
+    case HostsFileEncoding::Utf16BE:
+        return char16_t(byte(at) << 8 | byte(at + 1));
+    default:
+        return byte(at);
+    }
+}
+
+QString decodeLine(const QByteArray& bytes, HostsFileEncoding encoding)
+{
+    switch (encoding) {
+    case HostsFileEncoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case HostsFileEncoding::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+    case HostsFileEncoding::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes);
+    case HostsFileEncoding::Ansi:
+        break;
+    }
+    return platform::decodeAnsi(bytes);
+}
+
 } // namespace
+
+HostsFileBytes SplitHostsFile(const QByteArray& bytes)
+{
+    HostsFileBytes file;
+    // the marks that the reading of every text file of the system knows
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        file.encoding = HostsFileEncoding::Utf8;
+        file.mark = bytes.left(3);
+    } else if (bytes.startsWith("\xff\xfe")) {
+        file.encoding = HostsFileEncoding::Utf16LE;
+        file.mark = bytes.left(2);
+    } else if (bytes.startsWith("\xfe\xff")) {
+        file.encoding = HostsFileEncoding::Utf16BE;
+        file.mark = bytes.left(2);
+    }
+    // CR and LF are single bytes in UTF-8 and in every ANSI code page (no trail byte of a
+    // double-byte code page is below 0x40), so the bytes split where the decoded text would.
+    const qsizetype unit =
+        file.encoding == HostsFileEncoding::Utf16LE || file.encoding == HostsFileEncoding::Utf16BE ? 2 : 1;
+    // A last odd byte of a UTF-16 file is no character: it stays with what precedes it, so the
+    // lines are those of the decoded text.
+    const qsizetype size = bytes.size() - (bytes.size() - file.mark.size()) % unit;
+    qsizetype start = file.mark.size();
+    qsizetype at = start;
+    while (at + unit <= size) {
+        const char16_t c = unitAt(bytes, at, file.encoding);
+        if (c != u'\r' && c != u'\n') {
+            at += unit;
+            continue;
+        }
+        qsizetype endSize = unit;
+        if (c == u'\r' && at + 2 * unit <= size && unitAt(bytes, at + unit, file.encoding) == u'\n')
+            endSize = 2 * unit;
+        file.lines.append({bytes.mid(start, at - start), bytes.mid(at, endSize)});
+        at += endSize;
+        start = at;
+    }
+    if (start < size)
+        file.lines.append({bytes.mid(start, size - start), QByteArray()});
+    const QByteArray odd = bytes.mid(size);
+    if (odd.isEmpty())
+        return file;
+    if (file.lines.isEmpty())
+        file.mark += odd;
+    else if (file.lines.last().end.isEmpty())
+        file.lines.last().bytes += odd;
+    else
+        file.lines.last().end += odd;
+    return file;
+}
+
+QByteArray JoinHostsFile(const HostsFileBytes& file)
+{
+    QByteArray out = file.mark;
+    for (const HostsFileLine& line : file.lines)
+        out += line.bytes + line.end;
+    return out;
+}
+
+QStringList HostsFileTexts(const HostsFileBytes& file)
+{
+    QStringList texts;
+    texts.reserve(file.lines.size());
+    for (const HostsFileLine& line : file.lines)
+        texts.append(platform::decodeAnsi(platform::encodeAnsi(decodeLine(line.bytes, file.encoding))));
+    return texts;
+}
 
 QString TrimHostsText(const QString& text)
 {

@@ -123,6 +123,9 @@ const char k_MESSAGE_HV_CANT_DELETE[] =
     "Dieser Standard-Eintrag ist für Windows wichtig und kann daher nicht gelöscht werden!";
 const char k_MESSAGE_HV_HOSTSFILE_INUSE[] =
     "Die benötigte Datei \"hosts\" ist derzeit durch einer anderen Anwendung exklusiv gesperrt!";
+const char k_MESSAGE_HV_OVERWRITE_FAILED[] =
+    "Die Hosts-Datei konnte nicht durch eine Kopie der Windows-Orginaldatei ersetzt werden.\r\nDie bisherige "
+    "Hosts-Datei ist unverändert geblieben und wurde nicht in den Papierkorb verschoben.";
 const char k_MESSAGE_IC_EXBAR1[] = "Allgemein";
 const char k_MESSAGE_IC_EXBAR2[] = "Einführung";
 const char k_MESSAGE_IC_EXBAR999[] = "Hilfe";
@@ -259,6 +262,7 @@ QString MESSAGEHTML_HV_ANALYSE_DETAILS = QString::fromUtf8(k_MESSAGEHTML_HV_ANAL
 QString MESSAGE_HV_REALLY_DELETE = QString::fromUtf8(k_MESSAGE_HV_REALLY_DELETE);
 QString MESSAGE_HV_CANT_DELETE = QString::fromUtf8(k_MESSAGE_HV_CANT_DELETE);
 QString MESSAGE_HV_HOSTSFILE_INUSE = QString::fromUtf8(k_MESSAGE_HV_HOSTSFILE_INUSE);
+QString MESSAGE_HV_OVERWRITE_FAILED = QString::fromUtf8(k_MESSAGE_HV_OVERWRITE_FAILED);
 QString MESSAGE_IC_EXBAR1 = QString::fromUtf8(k_MESSAGE_IC_EXBAR1);
 QString MESSAGE_IC_EXBAR2 = QString::fromUtf8(k_MESSAGE_IC_EXBAR2);
 QString MESSAGE_IC_EXBAR999 = QString::fromUtf8(k_MESSAGE_IC_EXBAR999);
@@ -389,6 +393,7 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_HV_REALLY_DELETE", &MESSAGE_HV_REALLY_DELETE, k_MESSAGE_HV_REALLY_DELETE},
         {"MESSAGE_HV_CANT_DELETE", &MESSAGE_HV_CANT_DELETE, k_MESSAGE_HV_CANT_DELETE},
         {"MESSAGE_HV_HOSTSFILE_INUSE", &MESSAGE_HV_HOSTSFILE_INUSE, k_MESSAGE_HV_HOSTSFILE_INUSE},
+        {"MESSAGE_HV_OVERWRITE_FAILED", &MESSAGE_HV_OVERWRITE_FAILED, k_MESSAGE_HV_OVERWRITE_FAILED},
         {"MESSAGE_IC_EXBAR1", &MESSAGE_IC_EXBAR1, k_MESSAGE_IC_EXBAR1},
         {"MESSAGE_IC_EXBAR2", &MESSAGE_IC_EXBAR2, k_MESSAGE_IC_EXBAR2},
         {"MESSAGE_IC_EXBAR999", &MESSAGE_IC_EXBAR999, k_MESSAGE_IC_EXBAR999},

@@ -283,6 +283,28 @@ TEST_F(HostsWindowTest, DetailPanelAndRemovalThroughTheList)
     EXPECT_TRUE(find("UniHTMLabel_NoneSelected")->isVisible());
 }
 
+// A line of megabytes: the detail panel shows the start of its name, the list shows the row,
+// and the removal takes the whole line.
+TEST_F(HostsWindowTest, HugeLineShowsItsStartInTheDetailPanelAndIsRemovedWhole)
+{
+    const QByteArray name = "werbung." + QByteArray(5 * 1024 * 1024, 'x') + ".example";
+    writeHosts("# Kopf\r\n127.0.0.1 " + name + "\r\n127.0.0.1 localhost\r\n");
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    selectRow(QString::fromLatin1(name));
+    auto* selected = find<QLabel>("UniHTMLabel_Selected");
+    EXPECT_TRUE(selected->isVisible());
+    const QString text = selected->text();
+    EXPECT_LT(text.size(), 2000);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"werbung.xxx"))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    click("TarnSTButton_DeleteLine");
+    EXPECT_EQ(hostsBytes(), QByteArray("# Kopf\r\n127.0.0.1 localhost\r\n"));
+    EXPECT_EQ(window->counts().FilterCount, 1);
+}
+
 TEST_F(HostsWindowTest, OverwriteAnsweredNoOrYes)
 {
     writeHosts("127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n");
@@ -313,6 +335,29 @@ TEST_F(HostsWindowTest, MissingFileKeepsTheStatusBarsDesignTexts)
     EXPECT_EQ(status("StatusPanel1"), QStringLiteral("Filter: XXX"));
     click("TarnSTButtonGDIP_Check");
     EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()), flowing(msg::MESSAGEHTML_HV_ANALYSE_OK));
+}
+
+// A "DataBasePath" that leaves the machine folder names no hosts file: the window shows none,
+// and does not show the system folder's file instead.
+TEST_F(HostsWindowTest, DataBasePathOutsideTheMachineShowsNoFile)
+{
+    machine.registry().setValue(platform::RegRoot::LocalMachine,
+                                QStringLiteral("SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters"),
+                                QStringLiteral("DataBasePath"),
+                                platform::RegValue::fromString(QStringLiteral("C:\\..\\..\\srv\\x")));
+    open();
+    EXPECT_EQ(tree()->model()->rowCount(), 0);
+    EXPECT_EQ(status("StatusPanel1"), QStringLiteral("Filter: XXX"));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // the stock file has no place to go: the window says so and shows the introduction
+    click("TarnSTButtonGDIP_ShowAll");
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    clickExBarItem(4);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().at(1).text, msg::MESSAGE_HV_OVERWRITE_FAILED);
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(window->currentAction(), 1);
 }
 
 TEST_F(HostsWindowTest, ResizingFollowsTheWindow)
