@@ -70,7 +70,8 @@ QString LocateHostsFile(const AppContext& context)
     if (path.isEmpty()) {
         if (context.SystemDir.isEmpty())
             return {};
-        path = context.SystemDir + QStringLiteral("/drivers/etc/hosts");
+        path = context.machine ? context.machine->systemDirectory() + QStringLiteral("\\drivers\\etc\\hosts")
+                               : context.SystemDir + QStringLiteral("/drivers/etc/hosts");
     }
     if (!context.machine)
         return platform::findPathCaseInsensitive(path);

@@ -1,6 +1,7 @@
 #include "Machine.h"
 
 #include "IniFile.h"
+#include "SafePath.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +10,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -30,7 +35,8 @@ QString findPathCaseInsensitive(const QString& rawPath)
         }
         QString found;
         const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                 found = entry;
@@ -39,7 +45,8 @@ QString findPathCaseInsensitive(const QString& rawPath)
         }
         if (found.isEmpty()) {
             QStringList rest = parts.mid(i);
-            return current.isEmpty() ? rest.join(QLatin1Char('/')) : QDir(current).filePath(rest.join(QLatin1Char('/')));
+            return current.isEmpty() ? rest.join(QLatin1Char('/'))
+                                     : QDir(current).filePath(rest.join(QLatin1Char('/')));
         }
         current = current.isEmpty() ? found : QDir(current).filePath(found);
     }
@@ -81,8 +88,9 @@ QStringList Machine::withoutMachineOption(const QStringList& arguments)
 
 QString Machine::findTemplate(const QString& appDir)
 {
-    for (const QString& candidate : {QStringLiteral("machine-template"), QStringLiteral("data/machine"), QStringLiteral("../data/machine"),
-                                     QStringLiteral("../../data/machine"), QStringLiteral("../share/linkpace/machine")}) {
+    for (const QString& candidate : {QStringLiteral("machine-template"), QStringLiteral("data/machine"),
+                                     QStringLiteral("../data/machine"), QStringLiteral("../../data/machine"),
+                                     QStringLiteral("../share/linkpace/machine")}) {
         const QString path = QDir(appDir).filePath(candidate);
         if (QFileInfo::exists(path + QStringLiteral("/machine.ini")))
             return QDir::cleanPath(path);
@@ -98,7 +106,8 @@ static bool copyTree(const QString& from, const QString& to, QString* error)
         return false;
     }
     const QDir source(from);
-    const QFileInfoList entries = source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString target = QDir(to).filePath(entry.fileName());
         if (entry.isSymLink())
@@ -108,7 +117,8 @@ static bool copyTree(const QString& from, const QString& to, QString* error)
                 return false;
         } else if (!QFile::copy(entry.filePath(), target)) {
             if (error)
-                *error = QStringLiteral("%1: the file cannot be copied").arg(QDir::toNativeSeparators(target));
+                *error =
+                    QStringLiteral("%1: the file cannot be copied").arg(QDir::toNativeSeparators(target));
             return false;
         } else {
             QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
@@ -117,13 +127,106 @@ static bool copyTree(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+
+// The names of a Windows path below the root of drive C:, with "." dropped and ".." taking
+// back the name before it. None for a text that is no path on drive C:, and for one whose ".."
+// would climb above the drive's root: Windows would stop there, but such a path in data is
+// made to leave its place, so it names nothing.
+std::optional<QStringList> namesOnDriveC(const QString& windowsPath)
+{
+    if (windowsPath.isEmpty() || windowsPath.contains(QChar(0)))
+        return std::nullopt;
+    // "/srv/x" here is a path of the Linux system that runs us, not one of the machine.
+    if (windowsPath.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    QString rest = windowsPath;
+    if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':')) {
+        if (rest.at(0) != QLatin1Char('C') && rest.at(0) != QLatin1Char('c'))
+            return std::nullopt; // the machine has no other drive
+        rest = rest.mid(2);
+    } else if (rest.size() >= 2 && isSeparator(rest.at(0)) && isSeparator(rest.at(1))) {
+        return std::nullopt; // a network or device path ("\\server\share", "\\?\C:\")
+    }
+    QStringList names;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && !isSeparator(rest.at(i)))
+            continue;
+        const QString name = rest.mid(start, i - start);
+        start = i + 1;
+        if (name.isEmpty() || name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            if (names.isEmpty())
+                return std::nullopt; // above the drive's root there is nothing
+            names.removeLast();
+            continue;
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+bool entryExists(const QString& path, bool* isLink)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *isLink = S_ISLNK(st.st_mode);
+    return true;
+}
+
+// Goes down from `root` name by name, each found whatever its letter case; names that do not
+// exist yet are kept as given. Empty when a name on the way is a symbolic link: a lookup
+// must never be led out of the folder.
+QString lookUpBelow(const QString& root, const QStringList& names)
+{
+    QString current = root;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        QString next = current + QLatin1Char('/') + name;
+        bool isLink = false;
+        if (!entryExists(next, &isLink)) {
+            QString found;
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    found = entry;
+                    break;
+                }
+            }
+            if (found.isEmpty())
+                return current + QLatin1Char('/') + names.mid(i).join(QLatin1Char('/'));
+            next = current + QLatin1Char('/') + found;
+            if (!entryExists(next, &isLink))
+                return current + QLatin1Char('/') + names.mid(i).join(QLatin1Char('/'));
+        }
+        if (isLink)
+            return {};
+        current = next;
+    }
+    return current;
+}
+
+} // namespace
+
 bool Machine::open(const QString& folder, const QString& templateFolder, QString* error)
 {
     const QString ini = QDir(folder).filePath(QStringLiteral("machine.ini"));
     if (!QFileInfo::exists(folder)) {
         if (templateFolder.isEmpty() || !QFileInfo::exists(templateFolder)) {
             if (error)
-                *error = QStringLiteral("%1: the machine folder does not exist and no template was found to create it")
+                *error = QStringLiteral(
+                             "%1: the machine folder does not exist and no template was found to create it")
                              .arg(QDir::toNativeSeparators(folder));
             return false;
         }
@@ -132,7 +235,8 @@ bool Machine::open(const QString& folder, const QString& templateFolder, QString
         if (!copyTree(templateFolder, staging, error) || !QDir().rename(staging, folder)) {
             QDir(staging).removeRecursively();
             if (error && error->isEmpty())
-                *error = QStringLiteral("%1: the machine folder cannot be created").arg(QDir::toNativeSeparators(folder));
+                *error = QStringLiteral("%1: the machine folder cannot be created")
+                             .arg(QDir::toNativeSeparators(folder));
             else if (error && !error->contains(QDir::toNativeSeparators(folder)))
                 *error = QStringLiteral("%1: the machine folder cannot be created (%2)")
                              .arg(QDir::toNativeSeparators(folder), *error);
@@ -141,7 +245,8 @@ bool Machine::open(const QString& folder, const QString& templateFolder, QString
     }
     if (!QFileInfo(folder).isDir()) {
         if (error)
-            *error = QStringLiteral("%1: the machine folder is not a folder").arg(QDir::toNativeSeparators(folder));
+            *error = QStringLiteral("%1: the machine folder is not a folder")
+                         .arg(QDir::toNativeSeparators(folder));
         return false;
     }
     IniFile facts;
@@ -168,11 +273,14 @@ bool Machine::open(const QString& folder, const QString& templateFolder, QString
         return true;
     };
     VersionInfo version;
-    if (!number("PlatformId", 0, 3, &version.platformId) || !number("MajorVersion", 3, 99, &version.majorVersion) ||
-        !number("MinorVersion", 0, 99, &version.minorVersion) || !number("BuildNumber", 0, 999999, &version.buildNumber))
+    if (!number("PlatformId", 0, 3, &version.platformId) ||
+        !number("MajorVersion", 3, 99, &version.majorVersion) ||
+        !number("MinorVersion", 0, 99, &version.minorVersion) ||
+        !number("BuildNumber", 0, 999999, &version.buildNumber))
         return false;
     version.servicePack = facts.string(QStringLiteral("Version"), QStringLiteral("CSDVersion"));
-    const QString cp = facts.string(QStringLiteral("System"), QStringLiteral("AnsiCodePage"), QStringLiteral("1252"));
+    const QString cp =
+        facts.string(QStringLiteral("System"), QStringLiteral("AnsiCodePage"), QStringLiteral("1252"));
     bool cpOk = false;
     const int codePage = cp.toInt(&cpOk);
     if (!cpOk || codePage <= 0) {
@@ -181,8 +289,9 @@ bool Machine::open(const QString& folder, const QString& templateFolder, QString
                          .arg(QDir::toNativeSeparators(ini), cp);
         return false;
     }
-    const QString root = facts.string(QStringLiteral("System"), QStringLiteral("SystemRoot"), QStringLiteral("C:\\WINDOWS"));
-    if (!root.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive)) {
+    const QString root =
+        facts.string(QStringLiteral("System"), QStringLiteral("SystemRoot"), QStringLiteral("C:\\WINDOWS"));
+    if (!root.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive) || !namesOnDriveC(root)) {
         if (error)
             *error = QStringLiteral("%1: [System] SystemRoot must be a folder on drive C:, not \"%2\"")
                          .arg(QDir::toNativeSeparators(ini), root);
@@ -192,7 +301,8 @@ bool Machine::open(const QString& folder, const QString& templateFolder, QString
     m_version = version;
     m_codePage = codePage;
     m_systemRoot = root;
-    m_programFiles = facts.string(QStringLiteral("System"), QStringLiteral("ProgramFiles"), QStringLiteral("C:\\Program Files"));
+    m_programFiles = facts.string(QStringLiteral("System"), QStringLiteral("ProgramFiles"),
+                                  QStringLiteral("C:\\Program Files"));
     return true;
 }
 
@@ -208,20 +318,23 @@ QString Machine::systemDirectory() const
 
 QString Machine::nativePath(const QString& windowsPath) const
 {
-    QString path = windowsPath;
-    if (path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//")))
-        return findPathCaseInsensitive(path); // already native
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
-        path = path.mid(2);
-    while (path.startsWith(QLatin1Char('/')))
-        path = path.mid(1);
-    return findPathCaseInsensitive(path.isEmpty() ? m_folder : QDir(m_folder).filePath(path));
+    if (m_folder.isEmpty())
+        return {};
+    const std::optional<QStringList> names = namesOnDriveC(windowsPath);
+    if (!names)
+        return {};
+    const QString path = lookUpBelow(m_folder, *names);
+    // The rule itself, checked on the result whatever the steps above did.
+    if (path.isEmpty() || !isInsideWithoutLinks(m_folder, path))
+        return {};
+    return path;
 }
 
 QString Machine::windowsPath(const QString& nativePath) const
 {
     const QString clean = QDir::cleanPath(nativePath);
+    if (clean.contains(QLatin1Char('\\')))
+        return {};
     if (clean == m_folder)
         return QStringLiteral("C:\\");
     if (!clean.startsWith(m_folder + QLatin1Char('/')))
@@ -244,8 +357,10 @@ QString Machine::expandEnvironment(const QString& text) const
         {QStringLiteral("USERNAME"), m_userName},
         {QStringLiteral("APPDATA"), specialFolder(CSIDL_APPDATA)},
         {QStringLiteral("LOCALAPPDATA"), vista ? specialFolder(CSIDL_LOCAL_APPDATA) : QString()},
-        {QStringLiteral("TEMP"), specialFolder(CSIDL_LOCAL_APPDATA).section(QLatin1Char('\\'), 0, -2) + QStringLiteral("\\Temp")},
-        {QStringLiteral("TMP"), specialFolder(CSIDL_LOCAL_APPDATA).section(QLatin1Char('\\'), 0, -2) + QStringLiteral("\\Temp")},
+        {QStringLiteral("TEMP"),
+         specialFolder(CSIDL_LOCAL_APPDATA).section(QLatin1Char('\\'), 0, -2) + QStringLiteral("\\Temp")},
+        {QStringLiteral("TMP"),
+         specialFolder(CSIDL_LOCAL_APPDATA).section(QLatin1Char('\\'), 0, -2) + QStringLiteral("\\Temp")},
         {QStringLiteral("ALLUSERSPROFILE"),
          vista ? QStringLiteral("C:\\ProgramData") : QStringLiteral("C:\\Documents and Settings\\All Users")},
     };
@@ -295,13 +410,18 @@ QString Machine::profileFolder() const
 bool Machine::ensureUserProfile(QString* error) const
 {
     const QString profile = nativePath(profileFolder());
+    if (profile.isEmpty()) {
+        if (error)
+            *error =
+                QStringLiteral("%1: the profile folder is not a folder of the machine").arg(profileFolder());
+        return false;
+    }
     if (QFileInfo::exists(profile))
         return true;
-    const QString parent = QFileInfo(profile).absolutePath();
-    const QString defaultUser =
-        findPathCaseInsensitive(QDir(parent).filePath(m_version.majorVersion >= 6 ? QStringLiteral("Default")
-                                                                                 : QStringLiteral("Default User")));
-    if (!QFileInfo::exists(defaultUser))
+    const QString defaultUser = nativePath(
+        profileFolder().section(QLatin1Char('\\'), 0, -2) + QLatin1Char('\\') +
+        (m_version.majorVersion >= 6 ? QStringLiteral("Default") : QStringLiteral("Default User")));
+    if (defaultUser.isEmpty() || !QFileInfo::exists(defaultUser))
         return QDir().mkpath(profile);
     return copyTree(defaultUser, profile, error);
 }
@@ -318,7 +438,8 @@ QString Machine::specialFolder(int csidl) const
     case CSIDL_DESKTOPDIRECTORY:
         return profile + QStringLiteral("\\Desktop");
     case CSIDL_APPDATA:
-        return vista ? profile + QStringLiteral("\\AppData\\Roaming") : profile + QStringLiteral("\\Application Data");
+        return vista ? profile + QStringLiteral("\\AppData\\Roaming")
+                     : profile + QStringLiteral("\\Application Data");
     case CSIDL_LOCAL_APPDATA:
         return local;
     case CSIDL_INTERNET_CACHE:

@@ -17,7 +17,8 @@ struct VersionInfo
 };
 
 // Shell folder numbers as the system numbers them.
-enum Csidl : int {
+enum Csidl : int
+{
     CSIDL_DESKTOPDIRECTORY = 0x10,
     CSIDL_APPDATA = 0x1a,
     CSIDL_LOCAL_APPDATA = 0x1c,
@@ -52,11 +53,17 @@ public:
     int ansiCodePage() const { return m_codePage; }
 
     QString systemRoot() const { return m_systemRoot; } // "C:\WINDOWS"
-    QString systemDirectory() const;                     // "C:\WINDOWS\system32"
+    QString systemDirectory() const;                    // "C:\WINDOWS\system32"
 
-    // Windows path text (drive C:, backslashes, any letter case) to a native path inside the
-    // machine folder; an existing file or folder is found whatever its letter case.
+    // Windows path text (drive C:, backslashes or slashes, any letter case) to a native path
+    // inside the machine folder; an existing file or folder is found whatever its letter case.
+    // Paths come from data (registry values, ini files, cache indexes), so the result never
+    // leaves the folder: it is EMPTY when the text names no place on drive C: (another drive,
+    // a network path, a Linux path, an empty text, ".." above the drive's root) or when a name
+    // on the way, the last one included, is a symbolic link.
     QString nativePath(const QString& windowsPath) const;
+    // The Windows spelling of a native path; empty when no Windows path can name it (a name
+    // that holds a backslash would be read back as several names).
     QString windowsPath(const QString& nativePath) const;
     QString expandEnvironment(const QString& text) const;
 
@@ -65,7 +72,7 @@ public:
     void setUserName(const QString& userName);
     const QString& userName() const { return m_userName; }
     bool ensureUserProfile(QString* error = nullptr) const;
-    QString profileFolder() const; // Windows path
+    QString profileFolder() const;          // Windows path
     QString specialFolder(int csidl) const; // Windows path; empty for an unknown folder
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,8 +21,113 @@ TEST(Machine, TemplateBecomesTheMachineFolder)
     // Windows path texts are found whatever their letter case.
     EXPECT_EQ(machine.nativePath(QStringLiteral("c:\\windows\\SYSTEM32\\Drivers\\ETC\\HOSTS")),
               m.path(QStringLiteral("WINDOWS/system32/drivers/etc/hosts")));
-    EXPECT_EQ(machine.nativePath(QStringLiteral("C:\\WINDOWS\\notyet\\New.txt")), m.path(QStringLiteral("WINDOWS/notyet/New.txt")));
-    EXPECT_EQ(machine.windowsPath(m.path(QStringLiteral("WINDOWS/system32"))), QStringLiteral("C:\\WINDOWS\\system32"));
+    EXPECT_EQ(machine.nativePath(QStringLiteral("C:\\WINDOWS\\notyet\\New.txt")),
+              m.path(QStringLiteral("WINDOWS/notyet/New.txt")));
+    EXPECT_EQ(machine.windowsPath(m.path(QStringLiteral("WINDOWS/system32"))),
+              QStringLiteral("C:\\WINDOWS\\system32"));
+}
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// Paths from data (registry values, ini files, cache indexes) are read and rewritten by a
+// program that runs elevated: whatever they say, they name a place of drive C: or nothing.
+TEST(Machine, WindowsPathsStayOnDriveC)
+{
+    TestMachine m(false);
+    const Machine& machine = m.machine();
+    writeFile(m.path(QStringLiteral("Srv/X")));
+    struct Case
+    {
+        QString windowsPath;
+        const char* inside; // relative to the machine folder; nullptr: refused
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\registry\\..\\srv\\.\\x"), "Srv/X"},
+        {QStringLiteral("c:/WINDOWS/system32/../../srv/x"), "Srv/X"},
+        {QStringLiteral("\\srv\\x"), "Srv/X"},
+        {QStringLiteral("srv\\x"), "Srv/X"},
+        {QStringLiteral("C:srv\\x"), "Srv/X"},
+        {QStringLiteral("C:\\srv\\x\\..\\.."), ""},
+        {QStringLiteral("C:"), ""},
+        {QStringLiteral("C:\\"), ""},
+        {QStringLiteral("C:\\srv\\new\\..\\..\\missing\\file.txt"), "missing/file.txt"},
+        // ".." above the drive's root is a path made to leave its place.
+        {QStringLiteral("C:\\..\\..\\srv\\x"), nullptr},
+        {QStringLiteral("c:/../../../../srv/x"), nullptr},
+        {QStringLiteral("C:\\registry\\..\\..\\..\\srv\\.\\x"), nullptr},
+        {QStringLiteral("C:\\srv\\x\\..\\..\\..\\srv\\x"), nullptr},
+        {QStringLiteral("..\\..\\..\\srv\\x"), nullptr},
+        {QStringLiteral("\\..\\srv\\x"), nullptr},
+        {QStringLiteral("C:..\\srv\\x"), nullptr},
+        // Only ".." itself climbs; more dots are a name.
+        {QStringLiteral("C:\\...\\x"), ".../x"},
+        // A Linux path is not a Windows path, even when it names the machine folder itself.
+        {QStringLiteral("/srv/x"), nullptr},
+        {m.path(QStringLiteral("Srv/X")), nullptr},
+        {QStringLiteral("/"), nullptr},
+        // The machine has drive C: only.
+        {QStringLiteral("D:\\srv\\x"), nullptr},
+        {QStringLiteral("d:..\\x"), nullptr},
+        {QStringLiteral("1:\\x"), nullptr},
+        {QStringLiteral("\\\\server\\share\\x"), nullptr},
+        {QStringLiteral("//server/share/x"), nullptr},
+        {QStringLiteral("\\\\?\\C:\\srv\\x"), nullptr},
+        {QStringLiteral("\\/server/x"), nullptr},
+        {QString(), nullptr},
+        {QStringLiteral("C:\\srv") + QChar(0) + QStringLiteral("\\..\\x"), nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString got = machine.nativePath(c.windowsPath);
+        const QString want = c.inside ? QDir::cleanPath(m.path(QLatin1String(c.inside))) : QString();
+        EXPECT_EQ(got.toStdString(), want.toStdString()) << c.windowsPath.toStdString();
+    }
+}
+
+// The lookup that finds a name whatever its letter case walks the machine folder, and a link
+// found there is never followed: not out of the folder, and not to another place inside it.
+TEST(Machine, NoSymbolicLinkIsFollowed)
+{
+    TestMachine m(false);
+    const Machine& machine = m.machine();
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("secret")));
+    writeFile(m.path(QStringLiteral("WINDOWS/system32/real.txt")));
+    ASSERT_TRUE(QFile::link(outside.path(), m.path(QStringLiteral("out"))));
+    ASSERT_TRUE(
+        QFile::link(outside.filePath(QStringLiteral("secret")), m.path(QStringLiteral("WINDOWS/hosts"))));
+    ASSERT_TRUE(
+        QFile::link(m.path(QStringLiteral("WINDOWS/system32")), m.path(QStringLiteral("WINDOWS/sys"))));
+    ASSERT_TRUE(
+        QFile::link(outside.filePath(QStringLiteral("not-yet")), m.path(QStringLiteral("WINDOWS/Dangling"))));
+    for (const char* path : {"C:\\out", "C:\\out\\secret", "C:\\OUT\\SECRET", "C:\\Out\\new\\file.txt",
+                             "C:\\WINDOWS\\hosts", "C:\\windows\\HOSTS", "C:\\WINDOWS\\sys\\real.txt",
+                             "C:\\WINDOWS\\SYS", "C:\\WINDOWS\\dangling", "C:\\WINDOWS\\Dangling"})
+        EXPECT_EQ(machine.nativePath(QLatin1String(path)).toStdString(), "") << path;
+    EXPECT_EQ(machine.nativePath(QStringLiteral("C:\\Windows\\System32\\REAL.txt")),
+              m.path(QStringLiteral("WINDOWS/system32/real.txt")));
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("secret"))));
+}
+
+// A Linux name may hold backslashes; written as a Windows path it would name another file.
+TEST(Machine, ANameWithABackslashHasNoWindowsPath)
+{
+    TestMachine m(false);
+    const QString odd = m.path(QStringLiteral("cache/..\\..\\..\\srv\\x"));
+    writeFile(odd);
+    writeFile(m.path(QStringLiteral("srv/x")));
+    EXPECT_EQ(m.machine().windowsPath(odd).toStdString(), "");
+    EXPECT_EQ(m.machine().windowsPath(m.path(QStringLiteral("cache"))), QStringLiteral("C:\\cache"));
+    EXPECT_EQ(m.machine().windowsPath(m.folder()), QStringLiteral("C:\\"));
 }
 
 TEST(Machine, ExpandsEnvironmentReferences)
@@ -35,7 +141,8 @@ TEST(Machine, ExpandsEnvironmentReferences)
     const Case cases[] = {
         {QStringLiteral("%SystemRoot%\\system32"), QStringLiteral("C:\\WINDOWS\\system32")},
         {QStringLiteral("%windir%"), QStringLiteral("C:\\WINDOWS")},
-        {QStringLiteral("%APPDATA%\\Mozilla"), QStringLiteral("C:\\Documents and Settings\\anna\\Application Data\\Mozilla")},
+        {QStringLiteral("%APPDATA%\\Mozilla"),
+         QStringLiteral("C:\\Documents and Settings\\anna\\Application Data\\Mozilla")},
         {QStringLiteral("%Unknown%\\x"), QStringLiteral("%Unknown%\\x")},
         {QStringLiteral("100% sicher"), QStringLiteral("100% sicher")},
         {QStringLiteral("%USERPROFILE%%USERNAME%"), QStringLiteral("C:\\Documents and Settings\\annaanna")},
@@ -55,12 +162,14 @@ TEST(Machine, FirstUseOfAProfileCopiesTheDefaultUser)
 TEST(Machine, ChoosesTheFolderFromOptionEnvironmentAndDataHome)
 {
     qputenv("LINKPACE_MACHINE", "/tmp/from-env");
-    EXPECT_EQ(Machine::chooseFolder({QStringLiteral("linkpace"), QStringLiteral("--machine"), QStringLiteral("/tmp/opt")}),
+    EXPECT_EQ(Machine::chooseFolder(
+                  {QStringLiteral("linkpace"), QStringLiteral("--machine"), QStringLiteral("/tmp/opt")}),
               QStringLiteral("/tmp/opt"));
     EXPECT_EQ(Machine::chooseFolder({QStringLiteral("linkpace")}), QStringLiteral("/tmp/from-env"));
     qputenv("LINKPACE_MACHINE", "");
     qputenv("XDG_DATA_HOME", "/tmp/xdg");
-    EXPECT_EQ(Machine::chooseFolder({QStringLiteral("linkpace")}), QStringLiteral("/tmp/xdg/linkpace/machine"));
+    EXPECT_EQ(Machine::chooseFolder({QStringLiteral("linkpace")}),
+              QStringLiteral("/tmp/xdg/linkpace/machine"));
 }
 
 TEST(Machine, BadMachineFoldersAreReportedAndNotTouched)
@@ -72,9 +181,11 @@ TEST(Machine, BadMachineFoldersAreReportedAndNotTouched)
         const char* want;
     };
     const Case cases[] = {
-        {"[Version]\r\nPlatformId=2\r\nMajorVersion=fünf\r\nMinorVersion=1\r\nBuildNumber=1\r\n", "MajorVersion"},
+        {"[Version]\r\nPlatformId=2\r\nMajorVersion=fünf\r\nMinorVersion=1\r\nBuildNumber=1\r\n",
+         "MajorVersion"},
         {"[Version]\r\nPlatformId=9\r\nMajorVersion=5\r\nMinorVersion=1\r\nBuildNumber=1\r\n", "PlatformId"},
-        {"[Version]\r\nPlatformId=2\r\nMajorVersion=5\r\nMinorVersion=1\r\nBuildNumber=1\r\n[System]\r\nAnsiCodePage=x\r\n",
+        {"[Version]\r\nPlatformId=2\r\nMajorVersion=5\r\nMinorVersion=1\r\nBuildNumber=1\r\n[System]"
+         "\r\nAnsiCodePage=x\r\n",
          "AnsiCodePage"},
         {"garbage", "PlatformId"},
     };
@@ -101,14 +212,16 @@ TEST(Machine, BadMachineFoldersAreReportedAndNotTouched)
     QFile blocker(dir.path() + QStringLiteral("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(machine.open(dir.path() + QStringLiteral("/file/sub"), sourceDataDir() + QStringLiteral("/machine"), &error));
+    EXPECT_FALSE(machine.open(dir.path() + QStringLiteral("/file/sub"),
+                              sourceDataDir() + QStringLiteral("/machine"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("file/sub"))) << error.toStdString();
 }
 
 TEST(AnsiText, CodePageAndLocaleUpperCase)
 {
     platform::setAnsiCodePage(1252);
-    EXPECT_EQ(platform::encodeAnsi(QStringLiteral("Grüße €")), QByteArray("Gr\xfc\xdf" "e \x80"));
+    EXPECT_EQ(platform::encodeAnsi(QStringLiteral("Grüße €")), QByteArray("Gr\xfc\xdf"
+                                                                          "e \x80"));
     EXPECT_EQ(platform::decodeAnsi(QByteArray("\xe4\x80")), QStringLiteral("ä€"));
     EXPECT_EQ(platform::decodeTextFile(QByteArray("\xef\xbb\xbf\xc3\xa4")), QStringLiteral("ä"));
     EXPECT_EQ(platform::decodeTextFile(QByteArray("\xff\xfe\xe4\x00", 4)), QStringLiteral("ä"));
