@@ -6,6 +6,7 @@
 #include "FileHelpers.h"
 #include "IniFile.h"
 #include "Machine.h"
+#include "SafePath.h"
 #include "Shell.h"
 #include "UrlCache.h"
 #include "tarn_REG.h"
@@ -65,9 +66,22 @@ QString ICnoGUI::localAppData() const
     return GetSpecialFolderPath(*m_context.machine, platform::CSIDL_LOCAL_APPDATA);
 }
 
-QString ICnoGUI::windowsPath(const QString& nativePath) const
+QString ICnoGUI::machineRoot() const
 {
-    return m_context.machine->windowsPath(nativePath);
+    return m_context.machine->folder();
+}
+
+QString ICnoGUI::listablePath(const QString& nativePath) const
+{
+    // A "\" is a separator in a Windows path but may stand in a name here: a cache file named
+    // "..\..\srv\x" would make its row name another file, so such a file is not listed.
+    if (!platform::isLexicallyInside(machineRoot(), nativePath) ||
+        nativePath.mid(machineRoot().size()).contains(QLatin1Char('\\')))
+        return {};
+    const QString windows = m_context.machine->windowsPath(nativePath);
+    if (windows.isEmpty() || windows.split(QLatin1Char('\\')).contains(QStringLiteral("..")))
+        return {};
+    return windows;
 }
 
 QStringList& ICnoGUI::fileList(TraceKind kind, TraceBrowser browser)
@@ -92,20 +106,29 @@ void ICnoGUI::ClearFileLists()
 
 void ICnoGUI::addIfFile(const QString& path, QStringList& list) const
 {
-    const QFileInfo info(platform::findPathCaseInsensitive(path));
-    if (info.isSymLink() || !info.isFile())
+    if (path.isEmpty())
         return;
-    list.append(windowsPath(info.absoluteFilePath()));
+    const QString resolved = platform::findPathCaseInsensitive(path);
+    // Every folder on the way counts, not only the file: a linked profile folder leads elsewhere.
+    if (!platform::isInsideWithoutLinks(machineRoot(), resolved) || !QFileInfo(resolved).isFile())
+        return;
+    const QString windows = listablePath(QFileInfo(resolved).absoluteFilePath());
+    if (!windows.isEmpty())
+        list.append(windows);
 }
 
 void ICnoGUI::addTree(const QString& folder, QStringList& list, bool pumpEvents)
 {
-    const QFileInfo root(platform::findPathCaseInsensitive(folder));
-    // A cache folder that is itself a link points elsewhere: not ours to empty.
-    if (root.isSymLink() || !root.isDir())
+    if (folder.isEmpty())
+        return;
+    const QString resolved = platform::findPathCaseInsensitive(folder);
+    // A cache folder reached through a link points elsewhere: not ours to empty.
+    if (!platform::isInsideWithoutLinks(machineRoot(), resolved) || !QFileInfo(resolved).isDir())
         return;
     QStringList found;
-    FindFilesRecursive(root.absoluteFilePath() + QLatin1Char('/'), QStringLiteral("*.*"), found);
+    // The search itself does not enter linked sub-folders; each file is checked on its own.
+    FindFilesRecursive(QFileInfo(resolved).absoluteFilePath() + QLatin1Char('/'), QStringLiteral("*.*"),
+                       found);
     for (const QString& path : found) {
         if (pumpEvents) {
             pump();
@@ -115,7 +138,9 @@ void ICnoGUI::addTree(const QString& folder, QStringList& list, bool pumpEvents)
         const QFileInfo info(path);
         if (info.isSymLink() || !info.isFile())
             continue;
-        list.append(windowsPath(info.absoluteFilePath()));
+        const QString windows = listablePath(info.absoluteFilePath());
+        if (!windows.isEmpty())
+            list.append(windows);
     }
 }
 
@@ -163,17 +188,23 @@ int ICnoGUI::ScanTraces(TraceKind kind, TraceBrowser browser)
     FindFirefoxProfiles();
     if (FirefoxProfiles.isEmpty())
         return 0;
-    const QString roaming = appData() + QStringLiteral("/Mozilla/Firefox/Profiles/");
-    const QString local = localAppData() + QStringLiteral("/Mozilla/Firefox/Profiles/");
+    // A special folder the machine refuses to name gives no folder at all, not the system's root.
+    const QString appDataFolder = appData();
+    const QString localFolder = localAppData();
+    const QString roaming =
+        appDataFolder.isEmpty() ? QString() : appDataFolder + QStringLiteral("/Mozilla/Firefox/Profiles/");
+    const QString local =
+        localFolder.isEmpty() ? QString() : localFolder + QStringLiteral("/Mozilla/Firefox/Profiles/");
     for (const FirefoxProfile& profile : std::as_const(FirefoxProfiles)) {
         pump();
-        if (AbortRequested || !isPlainFolderName(profile.Folder))
+        if (AbortRequested || !isPlainFolderName(profile.Folder) || roaming.isEmpty())
             continue;
         const QString folder = roaming + profile.Folder + QLatin1Char('/');
         switch (kind) {
         case TraceKind::Cache:
             addTree(folder + QStringLiteral("Cache"), list, false);
-            addTree(local + profile.Folder + QStringLiteral("/Cache"), list, false);
+            if (!local.isEmpty())
+                addTree(local + profile.Folder + QStringLiteral("/Cache"), list, false);
             break;
         case TraceKind::Cookies:
             addIfFile(folder + QStringLiteral("Cookies.txt"), list);
@@ -320,31 +351,41 @@ int ICnoGUI::DeleteTypedUrls()
 
 QString ICnoGUI::FindOperaProfile() const
 {
-    const QString base = appData() + QLatin1Char('/');
+    const QString appDataFolder = appData();
+    if (appDataFolder.isEmpty())
+        return {};
+    const QString base = appDataFolder + QLatin1Char('/');
+    // A linked "Opera75" (or any linked folder above the profile) is no profile of this machine.
     for (const char* sub : {"Opera/Opera75/profile", "Opera/Opera7/profile", "Opera/Opera/profile"}) {
-        const QFileInfo info(platform::findPathCaseInsensitive(base + QLatin1String(sub)));
-        if (info.isDir() && !info.isSymLink())
-            return info.absoluteFilePath();
+        const QString path = platform::findPathCaseInsensitive(base + QLatin1String(sub));
+        if (platform::isInsideWithoutLinks(machineRoot(), path) && QFileInfo(path).isDir())
+            return QFileInfo(path).absoluteFilePath();
     }
     return {};
 }
 
 QString ICnoGUI::firefoxRoot() const
 {
-    return platform::findPathCaseInsensitive(appData() + QStringLiteral("/Mozilla/FireFox"));
+    const QString appDataFolder = appData();
+    if (appDataFolder.isEmpty())
+        return {};
+    return platform::findPathCaseInsensitive(appDataFolder + QStringLiteral("/Mozilla/FireFox"));
 }
 
 void ICnoGUI::FindFirefoxProfiles()
 {
     FirefoxProfiles.clear();
     const QString root = firefoxRoot();
+    if (root.isEmpty())
+        return;
     const QString ini = platform::findPathCaseInsensitive(root + QStringLiteral("/profiles.ini"));
-    if (!QFileInfo(root).isDir() || !QFileInfo(ini).isFile())
+    if (!platform::isInsideWithoutLinks(machineRoot(), ini) || !QFileInfo(root).isDir() ||
+        !QFileInfo(ini).isFile())
         return;
     platform::IniFile file;
     if (!file.load(ini))
         return;
-    const QString windowsRoot = windowsPath(root) + QLatin1Char('\\');
+    const QString windowsRoot = m_context.machine->windowsPath(root) + QLatin1Char('\\');
     for (const QString& section : file.sections()) {
         const std::optional<QString> path = file.value(section, QStringLiteral("Path"));
         if (!path)
@@ -377,7 +418,8 @@ int ICnoGUI::AddFileRows(const QStringList& files, TraceListModel& list, TraceBr
         row.Browser = browser;
         row.LocalPath = path;
         row.Name = afterLastBackslash(path);
-        row.Size = qint32(quint32(quint64(GetFileSize64(m_context.machine->nativePath(path)))));
+        const QString native = m_context.machine->nativePath(path);
+        row.Size = native.isEmpty() ? -1 : qint32(quint32(quint64(GetFileSize64(native))));
         list.append(row);
     }
     return int(files.size());
@@ -385,6 +427,7 @@ int ICnoGUI::AddFileRows(const QStringList& files, TraceListModel& list, TraceBr
 
 void ICnoGUI::DeleteFileRows(TraceListModel& list)
 {
+    const QString root = machineRoot();
     for (qsizetype i = 0; i < list.size() && !AbortRequested; ++i) {
         if (!list.isChecked(i) || list.row(i).Browser == InternetExplorer)
             continue;
@@ -394,13 +437,17 @@ void ICnoGUI::DeleteFileRows(TraceListModel& list)
         if (advanceProgress)
             advanceProgress();
         pump();
+        // The folders may have changed since the search: a path the machine no longer names, a
+        // way up by "..", or a link anywhere on the way (the file itself included) leaves the
+        // row as it is, and so does a file another program holds.
         const QString native = m_context.machine->nativePath(row.LocalPath);
-        const QFileInfo info(native);
-        // A link put in place of a found file is not followed to what it names.
-        if (info.isSymLink() || IsFileLocked(native))
+        if (native.isEmpty() || row.LocalPath.split(QLatin1Char('\\')).contains(QStringLiteral("..")) ||
+            !platform::isInsideWithoutLinks(root, native) || IsFileLocked(native))
             continue;
-        DeleteToRecycleBin(native);
-        if (QFileInfo::exists(native))
+        // The move itself opens each folder without following links, so a swap made meanwhile
+        // is refused as well.
+        if (!platform::moveToRecycleBinInside(root, native) &&
+            (QFileInfo::exists(native) || QFileInfo(native).isSymLink()))
             continue;
         ++DeletedCount;
         DeletedBytes += row.Size;

@@ -65,12 +65,18 @@ private:
     QString localAppData() const;
     QString firefoxRoot() const;
     QStringList& fileList(TraceKind kind, TraceBrowser browser);
-    // Adds a file when it is a real file (a symbolic link is never taken).
+    // Adds a file when it is a real file reached without any symbolic link from the machine
+    // folder down.
     void addIfFile(const QString& path, QStringList& list) const;
+    // Adds every file of the folder tree; the folder must be reached without links too.
     void addTree(const QString& folder, QStringList& list, bool pumpEvents);
     void pump() const;
     int walkIeEntries(const QString& pattern, quint32 filter, bool deleting);
-    QString windowsPath(const QString& nativePath) const;
+    // The root that no scan or deletion leaves and below which no link is followed.
+    QString machineRoot() const;
+    // The Windows path a row keeps for a found file; empty when that path would not lead back
+    // to the same file.
+    QString listablePath(const QString& nativePath) const;
 
     const AppContext& m_context;
     platform::UrlCache& m_urlCache;

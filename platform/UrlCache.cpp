@@ -1,11 +1,15 @@
 #include "UrlCache.h"
 
 #include "Machine.h"
+#include "SafePath.h"
+#include "Shell.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -58,11 +62,17 @@ bool isSafeRelative(const QString& relative)
     return true;
 }
 
+// The index of the machine's user; none when the machine does not name the cache's folder.
+QString userIndexPath(const Machine& machine)
+{
+    const QString folder = machine.nativePath(machine.specialFolder(CSIDL_INTERNET_CACHE));
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/urlcache.idx");
+}
+
 } // namespace
 
 IndexedUrlCache::IndexedUrlCache(const Machine& machine)
-    : m_machine(machine), m_indexPath(machine.nativePath(machine.specialFolder(CSIDL_INTERNET_CACHE)) +
-                                      QStringLiteral("/urlcache.idx"))
+    : m_machine(machine), m_indexPath(userIndexPath(machine))
 {
 }
 
@@ -79,9 +89,32 @@ QString IndexedUrlCache::toWindows(const QString& relative) const
            QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+QString IndexedUrlCache::resolvedIndexPath() const
+{
+    if (m_indexPath.isEmpty())
+        return {};
+    // The index is read and rewritten only where no link leads it out of the machine.
+    const QString path = findPathCaseInsensitive(m_indexPath);
+    return isInsideWithoutLinks(m_machine.folder(), path) ? path : QString();
+}
+
+QStringList IndexedUrlCache::cacheFolders() const
+{
+    QStringList folders;
+    for (const int csidl : {CSIDL_INTERNET_CACHE, CSIDL_COOKIES, CSIDL_HISTORY}) {
+        const QString folder = m_machine.nativePath(m_machine.specialFolder(csidl));
+        if (!folder.isEmpty())
+            folders << folder;
+    }
+    return folders;
+}
+
 bool IndexedUrlCache::readIndex(QList<Line>* lines, QString*) const
 {
-    QFile file(findPathCaseInsensitive(m_indexPath));
+    const QString path = resolvedIndexPath();
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QString text = QString::fromUtf8(file.readAll());
@@ -110,7 +143,9 @@ bool IndexedUrlCache::readIndex(QList<Line>* lines, QString*) const
 
 bool IndexedUrlCache::writeIndex(const QList<Line>& lines) const
 {
-    const QString path = findPathCaseInsensitive(m_indexPath);
+    const QString path = resolvedIndexPath();
+    if (path.isEmpty())
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -169,11 +204,18 @@ bool IndexedUrlCache::deleteEntry(const QString& url)
     }
     if (!found || !writeIndex(lines))
         return false;
-    // The local file goes with its entry; a link is removed as a link, never its target.
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (info.exists() || info.isSymLink())
-            QFile::remove(file);
+    // The local file goes with its entry, but only a file of the cache's own folders: an entry
+    // may name any file of the profile. No folder on the way may be a link; a link as the file
+    // itself is removed as a link, never its target.
+    const QStringList folders = cacheFolders();
+    for (const QString& file : std::as_const(files)) {
+        if (file.isEmpty())
+            continue;
+        const bool inCache = std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
+            return isLexicallyInside(folder, file) && QDir::cleanPath(file) != QDir::cleanPath(folder);
+        });
+        if (inCache)
+            removeFileInside(m_machine.folder(), file);
     }
     return true;
 }

@@ -74,6 +74,10 @@ private:
         UrlCacheEntry entry;
         QString relativeFile;
     };
+    // The index as a native path; empty when there is none or a link leads to it.
+    QString resolvedIndexPath() const;
+    // The folders whose files entries may take with them: cached files, cookies and history.
+    QStringList cacheFolders() const;
     bool readIndex(QList<Line>* lines, QString* raw = nullptr) const;
     bool writeIndex(const QList<Line>& lines) const;
     QString toWindows(const QString& relative) const;
