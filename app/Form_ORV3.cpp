@@ -2,6 +2,8 @@
 
 #include "AppContext.h"
 #include "AutoPage.h"
+#include "BackupsWindow.h"
+#include "ChangeJournal.h"
 #include "Dialogs.h"
 #include "FirefoxPage.h"
 #include "Form_ORV3_About.h"
@@ -13,6 +15,9 @@
 #include "MtuPage.h"
 #include "OverviewPictures.h"
 #include "SystemPage.h"
+#include "SystemStore.h"
+#include "Machine.h"
+#include "TextHelpers.h"
 #include "TForm_BRT2_HV.h"
 #include "TCorvexMouseImage3State.h"
 #include "TTarnGradientPanel.h"
@@ -28,6 +33,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -104,6 +111,8 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
                            ResetOverviewDescription();
                            RefreshOverviewStatus();
                            SetupInternetMenu();
+                           m_systemPage->RefreshTexts();
+                           RefreshTargetTexts();
                        }});
     SetupInternetMenu();
     // 5. Every settings page starts on its first sub-page.
@@ -119,12 +128,31 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     QCoreApplication::processEvents();
     // 10., 11. Every setting is read.
     m_iePage->ComputeUserAgentDefaults();
-    BuildAdapterList(*m_context.registry, m_AdapterList, m_systemPage->adapterBox(),
-                     m_autoPage->adapterBox());
+    if (m_context.systemStore) {
+        m_AdapterList = m_context.systemStore->adapters();
+        if (m_AdapterList.isEmpty())
+            m_systemPage->adapterBox()->clear();
+        else
+            FillAdapterBoxes(m_AdapterList, m_systemPage->adapterBox(), m_autoPage->adapterBox());
+    } else {
+        BuildAdapterList(*m_context.registry, m_AdapterList, m_systemPage->adapterBox(), m_autoPage->adapterBox());
+    }
     m_systemPage->ReadAdapterMtu();
     m_systemPage->ReadSystemSettings();
     m_iePage->ReadIESettings();
     m_firefoxPage->ReadFirefoxSettings();
+    // What this computer lacks is shown disabled, with one line saying so.
+    if (m_context.target == TargetKind::ThisComputer) {
+        m_ieAbsent = new QLabel(ui->TabSheet_IE);
+        m_ieAbsent->setObjectName(QStringLiteral("Label_IE_Absent"));
+        m_ieAbsent->setTextFormat(Qt::PlainText);
+        m_ieAbsent->setWordWrap(true);
+        m_ieAbsent->setStyleSheet(QStringLiteral("color: #5a6473; font-style: italic;"));
+        if (auto* box = qobject_cast<QBoxLayout*>(ui->TabSheet_IE->layout()))
+            box->insertWidget(0, m_ieAbsent);
+        m_iePage->setEnabled(false);
+    }
+    RefreshTargetTexts();
     // 12.
     ShowPage(0);
     // 13.
@@ -184,8 +212,9 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
 
     // The tools: the picture, the heading and the link in the text all open the tool, as do
     // the overview's task links.
-    for (QAbstractButton* heading : QList<QAbstractButton*>{
-             ui->Label_Tools_HostsChecker, ui->Label_Tools_InternetCleaner, ui->Label_Tools_SpeedTest}) {
+    for (QAbstractButton* heading :
+         QList<QAbstractButton*>{ui->Label_Tools_HostsChecker, ui->Label_Tools_InternetCleaner,
+                                 ui->Label_Tools_SpeedTest, ui->Label_Tools_Backups}) {
         QFont font = heading->font();
         font.setBold(true);
         font.setPointSizeF(font.pointSizeF() * 1.15);
@@ -216,6 +245,11 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     connect(menuKey, &QShortcut::activated, this,
             [this] { ui->MainMenu1->setActiveAction(ui->Datei1->menuAction()); });
     connect(ui->Beenden1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->Sicherungen1, &QAction::triggered, this, &Form_ORV3::OpenBackups);
+    ui->Image_Tools_Backups->setIcon(QIcon(overview_pictures::Draw(Kind::ToolBackups, 56)));
+    for (QAbstractButton* button : QList<QAbstractButton*>{ui->Image_Tools_Backups, ui->Label_Tools_Backups})
+        connect(button, &QAbstractButton::clicked, this, &Form_ORV3::OpenBackups);
+    connect(ui->Label_Tools_Backups_Desc, &QLabel::linkActivated, this, &Form_ORV3::OpenBackups);
 
     // "Internet": each entry opens its page of the maker's site; the update entry runs the hidden
     // "Programm-Update" button, which chooses how the update is fetched.
@@ -447,6 +481,19 @@ void Form_ORV3::RefreshOverviewStatus()
     for (OverviewRow row : {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa}) {
         const QAbstractButton* box = overviewCheckBox(row);
         const bool on = box && box->isChecked();
+        const bool present = overviewRowPresent(row);
+        statusButton(row)->setEnabled(present);
+        statusImage(row)->setEnabled(present);
+        if (!present) {
+            statusButton(row)->setText(msg::MESSAGE_ABSENT);
+            statusButton(row)->setToolTip(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+            statusButton(row)->setAccessibleName(descriptions[i]->text() + QStringLiteral(": ") +
+                                                 statusButton(row)->text());
+            statusImage(row)->clear();
+            statusImage(row)->setAccessibleName(statusButton(row)->text());
+            ++i;
+            continue;
+        }
         statusButton(row)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
         statusButton(row)->setAccessibleName(descriptions[i]->text() + QStringLiteral(": ") +
                                              statusButton(row)->text());
@@ -457,8 +504,73 @@ void Form_ORV3::RefreshOverviewStatus()
     UpdateTabCaptions();
 }
 
+QString Form_ORV3::descriptionOf(OverviewRow row) const
+{
+    switch (row) {
+    case OverviewRow::QoS:
+        return ui->Label_Uebersicht_QoS->text();
+    case OverviewRow::Admin:
+        return ui->Label_uebersicht_Admin->text();
+    case OverviewRow::Alexa:
+        break;
+    }
+    return ui->Label_uebersicht_Alexa->text();
+}
+
+bool Form_ORV3::overviewRowPresent(OverviewRow row) const
+{
+    switch (row) {
+    case OverviewRow::QoS:
+        return m_systemPage->store().has(SystemFeature::QosReservation);
+    case OverviewRow::Admin:
+        return m_systemPage->store().has(SystemFeature::AdminShares);
+    case OverviewRow::Alexa:
+        break;
+    }
+    return m_context.target == TargetKind::MachineFolder;
+}
+
+void Form_ORV3::RefreshTargetTexts()
+{
+    // The title and the overview say which computer is being tuned.
+    if (m_context.target == TargetKind::ThisComputer) {
+        setWindowTitle(m_context.AppTitle + QStringLiteral(" – ") + msg::MESSAGE_TARGET_THIS_COMPUTER);
+        ui->Label_Info_Target_Value->setText(msg::MESSAGE_TARGET_THIS_COMPUTER);
+        ui->Label_Info_Target_Value->setToolTip(QString());
+    } else {
+        setWindowTitle(m_context.AppTitle);
+        const QString folder = m_context.machine ? m_context.machine->folder() : QString();
+        const QString name = QFontMetrics(ui->Label_Info_Target_Value->font())
+                                 .elidedText(QDir(folder).dirName(), Qt::ElideMiddle, 140);
+        ui->Label_Info_Target_Value->setText(ReplaceAllText(msg::MESSAGE_TARGET_MACHINE, QStringLiteral("%1"), name));
+        ui->Label_Info_Target_Value->setToolTip(folder);
+    }
+    ui->Label_Info_Target_Value->setTextFormat(Qt::PlainText);
+    ui->Label_Info_Target_Value->setAccessibleName(ui->Label_Info_Target->text() + QLatin1Char(' ') +
+                                                   ui->Label_Info_Target_Value->text());
+    if (m_ieAbsent)
+        m_ieAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+    ui->Image_Tools_Backups->setAccessibleName(ui->Label_Tools_Backups->text());
+}
+
+void Form_ORV3::OpenBackups()
+{
+    BackupsWindow backups(m_context, this);
+    connect(&backups, &BackupsWindow::restored, this, [this] {
+        // What a restore put back shows on every page at once.
+        m_systemPage->ReadAdapterMtu();
+        m_systemPage->ReadSystemSettings();
+        m_iePage->ReadIESettings();
+        m_firefoxPage->ReadFirefoxSettings();
+        RefreshOverviewStatus();
+    });
+    backups.exec();
+}
+
 void Form_ORV3::OverviewStatusClick(OverviewRow row)
 {
+    if (!overviewRowPresent(row))
+        return;
     const bool on = statusButton(row)->text() == msg::MESSAGE_DEACTIVE;
     statusButton(row)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
     switch (row) {
@@ -470,6 +582,7 @@ void Form_ORV3::OverviewStatusClick(OverviewRow row)
         else
             controls.CheckBox_Network_AutoShareWks = on;
         m_systemPage->setControls(controls);
+        ChangeSession session(m_context.journal, descriptionOf(row));
         runUserAction(m_context, this, [&] {
             if (row == OverviewRow::QoS)
                 m_systemPage->ApplyQosSetting();

@@ -80,6 +80,10 @@ private:
     void OpenHostsChecker();
     void OpenInternetCleaner();
     void OpenSpeedTest();
+    void OpenBackups();
+    void RefreshTargetTexts();
+    bool overviewRowPresent(OverviewRow row) const;
+    QString descriptionOf(OverviewRow row) const;
     QAbstractButton* overviewCheckBox(OverviewRow row) const;
     QAbstractButton* statusButton(OverviewRow row) const;
     QLabel* statusImage(OverviewRow row) const;
@@ -92,4 +96,5 @@ private:
     SystemPage* m_systemPage = nullptr;
     IEPage* m_iePage = nullptr;
     FirefoxPage* m_firefoxPage = nullptr;
+    QLabel* m_ieAbsent = nullptr;
 };

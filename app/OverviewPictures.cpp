@@ -168,6 +168,22 @@ QPixmap Draw(Kind kind, int size)
         p.drawEllipse(QPointF(s * 0.5, s * 0.54), s * 0.06, s * 0.06);
         break;
     }
+    case Kind::ToolBackups: {
+        // A clock face with an arrow turning back: the earlier state can come back.
+        roundedTile(p, box, kBlue);
+        p.setPen(QPen(Qt::white, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QRectF face(s * 0.2, s * 0.2, s * 0.6, s * 0.6);
+        p.drawArc(face, 110 * 16, 290 * 16);
+        QPainterPath head;
+        head.moveTo(s * 0.2, s * 0.3);
+        head.lineTo(s * 0.3, s * 0.42);
+        head.lineTo(s * 0.42, s * 0.32);
+        p.drawPath(head);
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.33));
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.62, s * 0.58));
+        break;
+    }
     case Kind::TaskArrow: {
         disc(p, box, kBlue);
         p.setPen(QPen(Qt::white, s / 7.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

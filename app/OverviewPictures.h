@@ -17,6 +17,7 @@ enum class Kind
     ToolHosts, // tools page entries
     ToolCleaner,
     ToolSpeedTest,
+    ToolBackups,
     TaskArrow, // glyph of the overview's task links
 };
 

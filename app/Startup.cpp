@@ -1,6 +1,9 @@
 #include "Startup.h"
 
+#include "ChangeJournal.h"
 #include "Dialogs.h"
+#include "Kernel.h"
+#include "SystemStore.h"
 #include "FileRegistry.h"
 #include "LanguageMenu.h"
 #include "LinksAndHelp.h"
@@ -18,6 +21,8 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kMutexName = QStringLiteral("Kestrune_ORV3");
@@ -29,6 +34,14 @@ platform::SingleInstance& singleInstance()
 }
 
 } // namespace
+
+QString BackupFolder()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir(dataHome).filePath(QStringLiteral("linkpace/backups"));
+}
 
 QStringList ProgramArguments(const QStringList& arguments)
 {
@@ -62,7 +75,12 @@ LinkpaceStartup::LinkpaceStartup(StartupOptions options) : m_options(std::move(o
     m_context.dialogs = m_options.dialogs ? m_options.dialogs : &platform::dialogs();
 }
 
-LinkpaceStartup::~LinkpaceStartup() = default;
+LinkpaceStartup::~LinkpaceStartup()
+{
+    // The context's pointers name what this object owns; nothing uses them after it.
+    m_context.systemStore = nullptr;
+    m_context.journal = nullptr;
+}
 
 bool LinkpaceStartup::TakeSingleInstance()
 {
@@ -94,6 +112,24 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     m_context.machine = m_machine.get();
     m_context.registry = m_registry.get();
 
+    // Every change goes through the journal, which backs it up and can preview it.
+    const bool thisComputer = platform::Machine::choosesThisComputer(arguments);
+    m_context.target = thisComputer ? TargetKind::ThisComputer : TargetKind::MachineFolder;
+    m_journal = std::make_unique<ChangeJournal>(
+        BackupFolder(), thisComputer ? platform::Machine::kThisComputer : QStringLiteral("machine:") + m_machine->folder(),
+        m_registry.get());
+    if (!thisComputer) {
+        platform::Machine* machine = m_machine.get();
+        m_journal->setPathDisplay([machine](const QString& native) { return machine->windowsPath(native); });
+    }
+    m_context.journal = m_journal.get();
+    m_context.registry = m_journal->registry();
+    if (thisComputer) {
+        m_systemStore = std::make_unique<KernelSystemStore>(*m_journal, platform::kernelDropInPath());
+        m_context.systemStore = m_systemStore.get();
+        m_context.mayChangeSystem = ::geteuid() == 0;
+    }
+
     m_context.SystemDir = m_machine->nativePath(m_machine->systemDirectory());
     const platform::VersionInfo& version = m_machine->version();
     const QString productName =
@@ -102,6 +138,10 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
                                                           QStringLiteral("ProductName"))
                                 : QString();
     m_context.osFacts = ClassifySystem(version.platformId, version.majorVersion, version.minorVersion, productName);
+    // This computer is a modern system: reading needs no rights, and the settings of the user who
+    // started the program are the ones it changes.
+    if (thisComputer)
+        m_context.osFacts = ClassifySystem(2, 6, 1, QString());
     return true;
 }
 
@@ -165,6 +205,13 @@ StartResult LinkpaceStartup::run(const QStringList& arguments)
     m_context.LaunchingUserSid.clear();
     if (m_context.osFacts.MajorVersion >= 6)
         m_context.LaunchingUserSid = m_options.users->launchingUserSid();
+    if (const std::optional<platform::UserAccount> user = m_options.users->launchingUser()) {
+        m_context.launchingUid = user->uid;
+        m_context.launchingUserHome = user->home;
+    } else {
+        m_context.launchingUid = ::getuid();
+        m_context.launchingUserHome = QDir::homePath();
+    }
 
     // The users whose settings the program touches get their registry key and profile the way
     // a first logon would give them.

@@ -19,6 +19,8 @@ class FileRegistry;
 } // namespace platform
 
 struct VersionFacts;
+class ChangeJournal;
+class SystemStore;
 
 struct StartupOptions
 {
@@ -71,4 +73,9 @@ private:
     std::unique_ptr<platform::Machine> m_machine;
     std::unique_ptr<platform::FileRegistry> m_registry;
     std::unique_ptr<platform::Users> m_ownUsers;
+    std::unique_ptr<ChangeJournal> m_journal;
+    std::unique_ptr<SystemStore> m_systemStore;
 };
+
+// Where the backups of every change are kept: the program's data folder.
+QString BackupFolder();

@@ -3,6 +3,9 @@
 #include <optional>
 
 #include "AppContext.h"
+#include "ChangeJournal.h"
+#include "ChangeQuestion.h"
+#include "SystemStore.h"
 #include "ConnectionProfiles.h"
 #include "Dialogs.h"
 #include "Messages.h"
@@ -105,8 +108,23 @@ void AutoPage::runOnAllPages(const QString& question, const std::function<std::o
 {
     if (!m_system || !m_ie || !m_firefox)
         return;
-    if (!confirm(question))
+    if (!m_context.mayChangeSystem) {
+        dialogs().messageBox(window(), msg::MESSAGE_NEED_ROOT, m_context.AppTitle, platform::MsgIcon::Warning);
         return;
+    }
+    // The question lists what the run would change; the preview leaves the pages as read.
+    QString text = question;
+    if (m_context.journal) {
+        text = QuestionWithChanges(m_context, question, [&] {
+            readAllPagesAfresh();
+            change();
+        });
+        readAllPagesAfresh();
+        Q_EMIT settingsApplied();
+    }
+    if (!confirm(text))
+        return;
+    ChangeSession session(m_context.journal, ui->ComboBox_Auto_ConnectionType->currentText());
 
     bool pagesTouched = false;
     std::optional<QString> report;
@@ -129,9 +147,13 @@ void AutoPage::StartAutoOptimization()
         SystemControls system = m_system->controls();
         ie::IESettings ie = m_ie->settings();
         firefox::FirefoxSettings firefox = m_firefox->settings();
+        autoopt::Availability available;
+        available.qos = m_system->store().has(SystemFeature::QosReservation);
+        available.adminShares = m_system->store().has(SystemFeature::AdminShares);
+        available.ie = m_context.target == TargetKind::MachineFolder;
         const autoopt::ChangeCounts counts =
             autoopt::optimize(autoopt::findConnectionProfile(ui->ComboBox_Auto_ConnectionType->currentText()),
-                              extras(), system, ie, firefox);
+                              extras(), system, ie, firefox, available);
         m_system->setControls(system);
         m_ie->setSettings(ie);
         m_firefox->setSettings(firefox);
@@ -144,7 +166,7 @@ void AutoPage::StartAutoOptimization()
             m_ie->ApplyIESettings();
         if (counts.firefox > 0 && !m_firefox->ApplyFirefoxSettings())
             return std::nullopt;
-        return autoopt::optimizationReport(counts);
+        return autoopt::optimizationReport(counts, m_system->store().changesAreLive());
     });
 }
 
@@ -154,14 +176,17 @@ void AutoPage::ResetAllSettings()
         SystemControls system = m_system->controls();
         autoopt::resetSystemControls(system);
         m_system->setControls(system);
-        m_ie->ResetIESettings();
+        const bool ie = m_context.target == TargetKind::MachineFolder;
+        if (ie)
+            m_ie->ResetIESettings();
         m_firefox->ResetFirefoxSettings();
 
         m_system->ApplySystemSettings();
         m_system->ApplyAdapterMtu();
-        m_ie->ApplyIESettings();
+        if (ie)
+            m_ie->ApplyIESettings();
         if (!m_firefox->ApplyFirefoxSettings())
             return std::nullopt;
-        return msg::MESSAGE_NEED_REBOOT;
+        return m_system->store().changesAreLive() ? msg::MESSAGE_APPLIED_LIVE : msg::MESSAGE_NEED_REBOOT;
     });
 }

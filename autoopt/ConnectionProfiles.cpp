@@ -58,7 +58,7 @@ const ConnectionProfile* findConnectionProfile(const QString& shownText)
 }
 
 ChangeCounts optimize(const ConnectionProfile* profile, const AutoExtras& extras, SystemControls& system,
-                      ie::IESettings& ie, firefox::FirefoxSettings& firefox)
+                      ie::IESettings& ie, firefox::FirefoxSettings& firefox, const Availability& available)
 {
     ChangeCounts counts;
     if (profile) {
@@ -73,12 +73,12 @@ ChangeCounts optimize(const ConnectionProfile* profile, const AutoExtras& extras
         moveTo(system.CheckBox_PMTUDiscovery, true, counts.system);
         moveTo(system.CheckBox_Tcp1323Opts, profile->largeWindows, counts.system);
     }
-    if (extras.qos)
+    if (extras.qos && available.qos)
         moveTo(system.CheckBox_Network_NonBestEffortLimit, false, counts.system);
-    if (extras.security)
+    if (extras.security && available.adminShares)
         moveTo(system.CheckBox_Network_AutoShareWks, false, counts.system);
 
-    if (extras.ie1) {
+    if (extras.ie1 && available.ie) {
         if (ie.SpinEdit_HTTP10 < 8)
             moveTo(ie.SpinEdit_HTTP10, 8, counts.ie);
         if (ie.SpinEdit_HTTP11 < 4)
@@ -86,7 +86,7 @@ ChangeCounts optimize(const ConnectionProfile* profile, const AutoExtras& extras
     }
     // Windows authentication and the Alexa plug-in are what the performance choice has always
     // switched off; the security choice covers the same two, so either box selects them.
-    if (extras.ie1 || extras.ie2) {
+    if ((extras.ie1 || extras.ie2) && available.ie) {
         moveTo(ie.CheckBox_EnableNegotiate.checked, false, counts.ie);
         moveTo(ie.CheckBox_Alexa.checked, false, counts.ie);
     }
@@ -105,14 +105,14 @@ void resetSystemControls(SystemControls& system)
     system.AdvSpinEdit_Network_NonBestEffortLimit = kDefaultQosLimit;
 }
 
-QString optimizationReport(const ChangeCounts& counts)
+QString optimizationReport(const ChangeCounts& counts, bool live)
 {
     if (counts.total() <= 0)
         return msg::MESSAGE_AUTO_NOTHINGDONE;
     QString text =
         ReplaceAllText(msg::MESSAGE_AUTO_DONE, QStringLiteral("%1"), QString::number(counts.total()));
     if (counts.system > 0)
-        text += QStringLiteral("\r\n") + msg::MESSAGE_NEED_REBOOT;
+        text += QStringLiteral("\r\n") + (live ? msg::MESSAGE_APPLIED_LIVE : msg::MESSAGE_NEED_REBOOT);
     return text;
 }
 

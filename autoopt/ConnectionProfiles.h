@@ -50,17 +50,26 @@ struct ChangeCounts
     int total() const { return system + ie + firefox; }
 };
 
+// What the computer being tuned has; what it lacks is neither moved nor counted.
+struct Availability
+{
+    bool qos = true;
+    bool adminShares = true;
+    bool ie = true;
+};
+
 // Moves the controls to the profile (none when profile is nullptr) and the ticked extras;
 // every control that was not already at its target counts once on its page. A control that its
 // page's apply skips (disabled) still counts: the user asked for it and it shows the target.
 ChangeCounts optimize(const ConnectionProfile* profile, const AutoExtras& extras, SystemControls& system,
-                      ie::IESettings& ie, firefox::FirefoxSettings& firefox);
+                      ie::IESettings& ie, firefox::FirefoxSettings& firefox, const Availability& available = {});
 
 // The system part of "reset everything": Windows decides MTU, RWIN and TTL, QoS on at 20 %.
 void resetSystemControls(SystemControls& system);
 
 // The report after a start: the number of changes, with the reboot notice when the system
 // changed, or the notice that nothing had to be changed.
-QString optimizationReport(const ChangeCounts& counts);
+// With live changes (this computer), the notice says what takes effect now instead.
+QString optimizationReport(const ChangeCounts& counts, bool live = false);
 
 } // namespace autoopt

@@ -1,4 +1,5 @@
 #include "IEPage.h"
+#include "ChangeJournal.h"
 
 #include "AppContext.h"
 #include "Dialogs.h"
@@ -218,8 +219,10 @@ bool IEPage::SwitchAlexa(bool on)
 {
     ui->CheckBox_Alexa->setChecked(on);
     bool written = true;
-    if (ui->CheckBox_Alexa->isEnabled())
+    if (ui->CheckBox_Alexa->isEnabled()) {
+        ChangeSession session(m_context.journal, ui->CheckBox_Alexa->text());
         written = runUserAction(m_context, this, [&] { ie::ApplyAlexaExtension(m_context, on); });
+    }
     Q_EMIT settingsApplied();
     return written;
 }
@@ -231,6 +234,7 @@ void IEPage::AdvGlowButton_Refresh_IEClick()
 
 void IEPage::AdvGlowButton_Set_IEClick()
 {
+    ChangeSession session(m_context.journal, QStringLiteral("Internet Explorer: ") + ui->AdvGlowButton_Set_IE->text());
     if (!runUserAction(m_context, this, [&] { ApplyIESettings(); }))
         return;
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
@@ -245,6 +249,7 @@ void IEPage::AdvGlowButton_Reset_IEClick()
                            platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
+    ChangeSession session(m_context.journal, QStringLiteral("Internet Explorer: ") + ui->AdvGlowButton_Reset_IE->text());
     runUserAction(m_context, this, [&] {
         ResetIESettings();
         ApplyIESettings();

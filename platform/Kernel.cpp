@@ -116,6 +116,8 @@ QList<KernelInterface> listKernelInterfaces()
         const QString sys = QStringLiteral("/sys/class/net/") + iface.name;
         iface.wireless = QFileInfo::exists(sys + QStringLiteral("/wireless")) ||
                          QFileInfo::exists(sys + QStringLiteral("/phy80211"));
+        QFile type(sys + QStringLiteral("/type"));
+        iface.ethernet = !iface.wireless && type.open(QIODevice::ReadOnly) && type.readAll().trimmed() == "1";
         iface.mtu = interfaceMtu(iface.name).value_or(0);
         list.append(iface);
     }

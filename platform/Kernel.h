@@ -13,6 +13,7 @@ struct KernelInterface
 {
     QString name;          // "eth0", "wlp2s0": also the name the user sees
     bool wireless = false; // the kernel gives it a wireless extension or an 802.11 PHY
+    bool ethernet = false; // an Ethernet-type link that is not wireless
     int mtu = 0;
 };
 

@@ -486,13 +486,21 @@ void ChangeJournal::rememberOriginal(const QString& key, const QString& value)
 std::optional<QString> ChangeJournal::originalKernelParameter(const QString& name) const
 {
     QFile file(QDir(m_root).filePath(kOriginals));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonValue value =
-        QJsonDocument::fromJson(file.readAll()).object().value(m_targetId).toObject().value(QStringLiteral("sysctl:") + name);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonValue value = QJsonDocument::fromJson(file.readAll())
+                                     .object()
+                                     .value(m_targetId)
+                                     .toObject()
+                                     .value(QStringLiteral("sysctl:") + name);
+        if (value.isString())
+            return value.toString();
+    }
+    // A preview's first change would record the value it found.
+    if (m_previewing) {
+        if (const std::shared_ptr<Prior> prior = m_previewPriors.value(QStringLiteral("sysctl:") + name))
+            return prior->text;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> ChangeJournal::originalInterfaceMtu(const QString& name) const

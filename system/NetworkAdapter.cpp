@@ -31,13 +31,21 @@ AdapterList ReadAdapterList(platform::Registry& reg)
 
 int PreselectedAdapterEntry(const AdapterList& adapters)
 {
+    auto wireless = [](const NetworkAdapter& a) {
+        return a.kind == AdapterKind::Wireless ||
+               (a.kind == AdapterKind::ByName && a.DisplayName.toUpper().contains(QLatin1String("WLAN")));
+    };
+    auto wired = [](const NetworkAdapter& a) {
+        return a.kind == AdapterKind::Wired ||
+               (a.kind == AdapterKind::ByName && a.DisplayName.toUpper().contains(QLatin1String("LAN-")));
+    };
     int entry = 0;
     for (int i = 0; i < adapters.size(); ++i)
-        if (adapters.at(i).DisplayName.toUpper().contains(QLatin1String("WLAN")))
+        if (wireless(adapters.at(i)))
             entry = i + 1;
     if (entry == 0)
         for (int i = 0; i < adapters.size(); ++i)
-            if (adapters.at(i).DisplayName.toUpper().contains(QLatin1String("LAN-")))
+            if (wired(adapters.at(i)))
                 entry = i + 1;
     return entry;
 }
@@ -54,7 +62,11 @@ void BuildAdapterList(platform::Registry& reg, AdapterList& adapters, QComboBox*
     if (keys.isEmpty())
         return;
     adapters = ReadAdapterList(reg);
+    FillAdapterBoxes(adapters, systemBox, autoBox);
+}
 
+void FillAdapterBoxes(const AdapterList& adapters, QComboBox* systemBox, QComboBox* autoBox)
+{
     QStringList entries{msg::MESSAGE_ALL_ADAPTERS};
     for (const NetworkAdapter& adapter : adapters)
         entries.append(adapter.DisplayName);

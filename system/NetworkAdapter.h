@@ -9,10 +9,15 @@
 
 class QComboBox;
 
+// How an adapter's kind is known: from its connection name (the registry names it), or from
+// the kernel, which marks wireless interfaces.
+enum class AdapterKind { ByName, Wireless, Wired, Other };
+
 struct NetworkAdapter
 {
-    QString InterfaceKey; // the interface's sub-key (a GUID in braces)
+    QString InterfaceKey; // the interface's sub-key (a GUID in braces), or the interface name
     QString DisplayName;  // the connection name, trimmed
+    AdapterKind kind = AdapterKind::ByName;
 };
 
 using AdapterList = QList<NetworkAdapter>;
@@ -31,3 +36,5 @@ int PreselectedAdapterEntry(const AdapterList& adapters);
 // With no interface at all, the system box is emptied and the other keeps what it held.
 void BuildAdapterList(platform::Registry& reg, AdapterList& adapters, QComboBox* systemBox,
                       QComboBox* autoBox);
+// The same for a list found elsewhere (the interfaces of this computer).
+void FillAdapterBoxes(const AdapterList& adapters, QComboBox* systemBox, QComboBox* autoBox);

@@ -4,9 +4,13 @@
 #include "Dialogs.h"
 #include "Messages.h"
 #include "MtuPage.h"
+#include "ChangeJournal.h"
+#include "ChangeQuestion.h"
+#include "SystemStore.h"
 #include "UserAction.h"
 #include "ui_SystemPage.h"
 
+#include <QLabel>
 #include <QTabBar>
 
 namespace {
@@ -32,6 +36,21 @@ SystemPage::SystemPage(AppContext& context, QWidget* parent)
 
     m_mtuPage = new MtuPage(context, ui->TabSheet_AutoMTU);
     ui->Layout_AutoMTU->addWidget(m_mtuPage);
+
+    // One line says what this computer does not have; it shows only there.
+    auto absentLine = [this](QWidget* sheet, const char* name) {
+        auto* label = new QLabel(sheet);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("color: #5a6473; font-style: italic;"));
+        if (auto* box = qobject_cast<QBoxLayout*>(sheet->layout()))
+            box->insertWidget(0, label);
+        label->hide();
+        return label;
+    };
+    m_qosAbsent = absentLine(ui->TabSheet_QoS, "Label_QoS_Absent");
+    m_securityAbsent = absentLine(ui->TabSheet_Security, "Label_Security_Absent");
 
     for (QSpinBox* spin : {ui->SpinEdit_MTU, ui->SpinEdit_RWIN, ui->SpinEdit_TTL})
         spin->setGroupSeparatorShown(false);
@@ -62,6 +81,25 @@ void SystemPage::showSubPage(int index)
     if (m_tabs->currentIndex() != index)
         m_tabs->setCurrentIndex(index);
     ui->PageControl_Manuell->setCurrentIndex(index);
+}
+
+SystemStore& SystemPage::store()
+{
+    if (m_context.systemStore)
+        return *m_context.systemStore;
+    if (!m_ownStore)
+        m_ownStore = std::make_unique<RegistrySystemStore>(m_context);
+    return *m_ownStore;
+}
+
+void SystemPage::RefreshTexts()
+{
+    const bool qos = store().has(SystemFeature::QosReservation);
+    const bool security = store().has(SystemFeature::NetworkSearch) || store().has(SystemFeature::AdminShares);
+    m_qosAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+    m_securityAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+    m_qosAbsent->setVisible(!qos);
+    m_securityAbsent->setVisible(!security);
 }
 
 void SystemPage::updateEnabledFields()
@@ -96,6 +134,8 @@ SystemControls SystemPage::controls() const
     c.AdvSpinEdit_Network_NonBestEffortLimit = ui->AdvSpinEdit_Network_NonBestEffortLimit->value();
     c.CheckBox_Network_NoNetcrawling = ui->CheckBox_Network_NoNetcrawling->isChecked();
     c.CheckBox_Network_AutoShareWks = ui->CheckBox_Network_AutoShareWks->isChecked();
+    c.CheckBox_Network_NoNetcrawling_Enabled = ui->CheckBox_Network_NoNetcrawling->isEnabled();
+    c.CheckBox_Network_AutoShareWks_Enabled = ui->CheckBox_Network_AutoShareWks->isEnabled();
     return c;
 }
 
@@ -126,60 +166,68 @@ void SystemPage::setControls(const SystemControls& c)
     ui->AdvSpinEdit_Network_NonBestEffortLimit->setValue(c.AdvSpinEdit_Network_NonBestEffortLimit);
     ui->CheckBox_Network_NoNetcrawling->setChecked(c.CheckBox_Network_NoNetcrawling);
     ui->CheckBox_Network_AutoShareWks->setChecked(c.CheckBox_Network_AutoShareWks);
+    ui->CheckBox_Network_NoNetcrawling->setEnabled(c.CheckBox_Network_NoNetcrawling_Enabled);
+    ui->CheckBox_Network_AutoShareWks->setEnabled(c.CheckBox_Network_AutoShareWks_Enabled);
     updateEnabledFields();
 }
 
 void SystemPage::ReadAdapterMtu()
 {
     SystemControls c = controls();
-    ::ReadAdapterMtu(*m_context.registry, m_adapters ? *m_adapters : kNoAdapters, selectedAdapterEntry(), c);
+    store().readAdapterMtu(m_adapters ? *m_adapters : kNoAdapters, selectedAdapterEntry(), c);
     setControls(c);
 }
 
 void SystemPage::ReadSystemSettings()
 {
     SystemControls c = controls();
-    ::ReadSystemSettings(m_context, c);
+    store().readSystemSettings(c);
     setControls(c);
+    RefreshTexts();
 }
 
 void SystemPage::ApplyAdapterMtu()
 {
-    ::ApplyAdapterMtu(*m_context.registry, m_adapters ? *m_adapters : kNoAdapters, selectedAdapterEntry(),
-                      controls());
+    store().applyAdapterMtu(m_adapters ? *m_adapters : kNoAdapters, selectedAdapterEntry(), controls());
 }
 
 void SystemPage::ApplySystemSettings()
 {
-    ::ApplySystemSettings(m_context, controls());
+    store().applySystemSettings(controls());
     Q_EMIT settingsApplied();
 }
 
 void SystemPage::ApplyQosSetting()
 {
-    ::ApplyQosSetting(m_context, controls());
+    store().applyQosSetting(controls());
 }
 
 void SystemPage::ApplyAdminShares()
 {
-    ::ApplyAdminShares(m_context, controls());
+    store().applyAdminShares(controls());
 }
 
 void SystemPage::AdvGlowButton_Set_SystemClick()
 {
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
     QWidget* owner = window();
-    if (dialogs.messageBox(owner, msg::MESSAGE_ASK_SURETOAPPLY, m_context.AppTitle,
-                           platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    if (!m_context.mayChangeSystem) {
+        dialogs.messageBox(owner, msg::MESSAGE_NEED_ROOT, m_context.AppTitle, platform::MsgIcon::Warning);
         return;
-    const bool done = runUserAction(m_context, owner, [this] {
+    }
+    const auto apply = [this] {
         ApplyAdapterMtu();
         ApplySystemSettings();
-    });
-    if (!done)
+    };
+    if (dialogs.messageBox(owner, QuestionWithChanges(m_context, msg::MESSAGE_ASK_SURETOAPPLY, apply),
+                           m_context.AppTitle, platform::MsgIcon::Question,
+                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
-    dialogs.messageBox(owner, msg::MESSAGE_NEED_REBOOT, m_context.AppTitle, platform::MsgIcon::Information);
+    ChangeSession session(m_context.journal, msg::MESSAGE_BACKUP_SYSTEM);
+    if (!runUserAction(m_context, owner, apply))
+        return;
+    dialogs.messageBox(owner, store().changesAreLive() ? msg::MESSAGE_APPLIED_LIVE : msg::MESSAGE_NEED_REBOOT,
+                       m_context.AppTitle, platform::MsgIcon::Information);
     Q_EMIT settingsApplied();
 }
 

@@ -10,6 +10,8 @@
 
 struct AppContext;
 class QComboBox;
+class QLabel;
+class SystemStore;
 class QTabBar;
 class MtuPage;
 
@@ -50,6 +52,10 @@ public:
     void AdvGlowButton_Set_SystemClick();
     void AdvGlowButton_Refresh_SystemClick();
 
+    // The texts the page sets itself, again after a language switch.
+    void RefreshTexts();
+    SystemStore& store();
+
 Q_SIGNALS:
     // After every apply, so the main window refreshes its overview.
     void settingsApplied();
@@ -63,4 +69,7 @@ private:
     QTabBar* m_tabs = nullptr;
     MtuPage* m_mtuPage = nullptr;
     const AdapterList* m_adapters = nullptr;
+    std::unique_ptr<SystemStore> m_ownStore; // the registry's, when the context names none
+    QLabel* m_qosAbsent = nullptr;
+    QLabel* m_securityAbsent = nullptr;
 };

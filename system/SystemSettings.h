@@ -66,6 +66,9 @@ struct SystemControls
 
     bool CheckBox_Network_NoNetcrawling = true; // checked: Explorer searches the network
     bool CheckBox_Network_AutoShareWks = true;  // checked: the administrative shares exist
+    // Off where the computer has no such thing.
+    bool CheckBox_Network_NoNetcrawling_Enabled = true;
+    bool CheckBox_Network_AutoShareWks_Enabled = true;
 
     bool operator==(const SystemControls&) const = default;
 };

@@ -1,0 +1,94 @@
+// Where the System page's values live: the machine folder's registry, or the kernel of the
+// computer the program runs on. The page, the overview and the automatic optimization see one
+// interface; what a computer does not have is reported absent and shown disabled.
+#pragma once
+
+#include "SystemSettings.h"
+
+struct AppContext;
+class ChangeJournal;
+
+enum class SystemFeature { QosReservation, NetworkSearch, AdminShares };
+
+class SystemStore
+{
+public:
+    virtual ~SystemStore() = default;
+
+    virtual AdapterList adapters() = 0;
+    virtual void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) = 0;
+    virtual void readSystemSettings(SystemControls& controls) = 0;
+    // The applies raise tarn_REG::RegistryWriteError at the first refused write.
+    virtual void applyAdapterMtu(const AdapterList& adapters, int selectedEntry, const SystemControls& controls) = 0;
+    virtual void applySystemSettings(const SystemControls& controls) = 0;
+    virtual void applyQosSetting(const SystemControls& controls) = 0;
+    virtual void applyAdminShares(const SystemControls& controls) = 0;
+
+    virtual bool has(SystemFeature feature) const = 0;
+    // Whether changes act at once (and a restart is not what makes them take effect).
+    virtual bool changesAreLive() const = 0;
+};
+
+// The emulated Windows computer: the registry values, exactly as the page has always used them.
+class RegistrySystemStore : public SystemStore
+{
+public:
+    explicit RegistrySystemStore(const AppContext& context) : m_context(context) {}
+
+    AdapterList adapters() override;
+    void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) override;
+    void readSystemSettings(SystemControls& controls) override;
+    void applyAdapterMtu(const AdapterList& adapters, int selectedEntry, const SystemControls& controls) override;
+    void applySystemSettings(const SystemControls& controls) override;
+    void applyQosSetting(const SystemControls& controls) override;
+    void applyAdminShares(const SystemControls& controls) override;
+    bool has(SystemFeature) const override { return true; }
+    bool changesAreLive() const override { return false; }
+
+private:
+    const AppContext& m_context;
+};
+
+// Kernel parameters that stand for the page's values on Linux.
+namespace kernel_param {
+inline const QString DefaultTtl = QStringLiteral("net.ipv4.ip_default_ttl");
+inline const QString WindowScaling = QStringLiteral("net.ipv4.tcp_window_scaling");
+inline const QString Timestamps = QStringLiteral("net.ipv4.tcp_timestamps");
+inline const QString Sack = QStringLiteral("net.ipv4.tcp_sack");
+inline const QString NoPmtuDiscovery = QStringLiteral("net.ipv4.ip_no_pmtu_disc");
+inline const QString MtuProbing = QStringLiteral("net.ipv4.tcp_mtu_probing");
+inline const QString ReceiveMemory = QStringLiteral("net.ipv4.tcp_rmem");
+} // namespace kernel_param
+
+// This computer: live kernel parameters (kept for the next start in one drop-in file the
+// program owns) and the interfaces' MTUs. Every read and write goes through the journal, so a
+// preview sees its own changes and every change is backed up.
+class KernelSystemStore : public SystemStore
+{
+public:
+    KernelSystemStore(ChangeJournal& journal, QString dropInPath);
+
+    AdapterList adapters() override;
+    void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) override;
+    void readSystemSettings(SystemControls& controls) override;
+    void applyAdapterMtu(const AdapterList& adapters, int selectedEntry, const SystemControls& controls) override;
+    void applySystemSettings(const SystemControls& controls) override;
+    void applyQosSetting(const SystemControls&) override {}
+    void applyAdminShares(const SystemControls&) override {}
+    bool has(SystemFeature) const override { return false; }
+    bool changesAreLive() const override { return true; }
+
+    // The value a "let the system decide" choice stands for: what this computer had before
+    // the program first changed it, else the kernel's default.
+    QString systemValue(const QString& parameter) const;
+    int systemMtu(const QString& interfaceName) const;
+    // The drop-in file's text for the parameters that differ from the system's own values.
+    QByteArray dropInText() const;
+
+private:
+    qint64 number(const QString& parameter, qint64 fallback) const;
+    void set(const QString& parameter, const QString& value);
+
+    ChangeJournal& m_journal;
+    QString m_dropInPath;
+};

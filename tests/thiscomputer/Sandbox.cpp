@@ -1,0 +1,115 @@
+#include "Sandbox.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace sandbox {
+
+namespace {
+
+QString g_reason = QStringLiteral("not entered");
+QString g_folder;
+
+bool mountOrSay(const char* source, const QString& target, const char* type, unsigned long flags, QString what)
+{
+    if (::mount(source, QFile::encodeName(target).constData(), type, flags, nullptr) == 0)
+        return true;
+    g_reason = QStringLiteral("cannot %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+bool run(const QStringList& args)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), args);
+    if (!ip.waitForFinished(10000) || ip.exitCode() != 0) {
+        g_reason = QStringLiteral("ip %1 failed: %2").arg(args.join(QLatin1Char(' ')),
+                                                          QString::fromLocal8Bit(ip.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QString& unavailableReason()
+{
+    return g_reason;
+}
+
+const QString& folder()
+{
+    return g_folder;
+}
+
+void enter()
+{
+    if (::geteuid() != 0) {
+        g_reason = QStringLiteral("skipped: changes to this computer are tested only as root, inside private "
+                                  "network and mount namespaces the test makes itself; run the tests as root");
+        return;
+    }
+    if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+        g_reason = QStringLiteral("skipped: cannot make private namespaces (%1)")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    // Nothing mounted from here on is seen outside this process.
+    if (!mountOrSay(nullptr, QStringLiteral("/"), nullptr, MS_REC | MS_PRIVATE, QStringLiteral("make / private")))
+        return;
+    // The interfaces of the new namespace show in a sysfs mounted from inside it.
+    if (!mountOrSay("sysfs", QStringLiteral("/sys"), "sysfs", 0, QStringLiteral("mount sysfs")))
+        return;
+
+    char pattern[] = "/tmp/linkpace-sandbox-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        g_reason = QStringLiteral("cannot make a temporary folder");
+        return;
+    }
+    g_folder = QString::fromLocal8Bit(pattern);
+    QDir root(g_folder);
+    root.mkpath(QStringLiteral("sysctl.d"));
+    root.mkpath(QStringLiteral("home"));
+    QFile hosts(root.filePath(QStringLiteral("hosts")));
+    if (!hosts.open(QIODevice::WriteOnly))
+        return;
+    hosts.write("127.0.0.1\tlocalhost\n127.0.1.1\tsandbox\n\n::1\tlocalhost ip6-localhost ip6-loopback\n");
+    hosts.close();
+    if (!mountOrSay(QFile::encodeName(root.filePath(QStringLiteral("hosts"))).constData(), QStringLiteral("/etc/hosts"),
+                    nullptr, MS_BIND, QStringLiteral("stand in for /etc/hosts")))
+        return;
+    if (!QDir(QStringLiteral("/etc/sysctl.d")).exists()) {
+        g_reason = QStringLiteral("skipped: this system has no /etc/sysctl.d to stand in for");
+        return;
+    }
+    if (!mountOrSay(QFile::encodeName(root.filePath(QStringLiteral("sysctl.d"))).constData(),
+                    QStringLiteral("/etc/sysctl.d"), nullptr, MS_BIND, QStringLiteral("stand in for /etc/sysctl.d")))
+        return;
+    qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+
+    if (!run({QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}) ||
+        !run({QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("eth0"), QStringLiteral("type"),
+              QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("eth1")}))
+        return;
+    g_reason.clear();
+}
+
+void leave()
+{
+    if (g_folder.isEmpty())
+        return;
+    ::umount2("/etc/hosts", MNT_DETACH);
+    ::umount2("/etc/sysctl.d", MNT_DETACH);
+    QDir(g_folder).removeRecursively();
+}
+
+} // namespace sandbox
