@@ -53,6 +53,13 @@ QString findPathCaseInsensitive(const QString& rawPath)
     return current;
 }
 
+bool Machine::choosesThisComputer(const QStringList& arguments)
+{
+    if (arguments.mid(1).contains(QLatin1String("--this-computer")))
+        return true;
+    return qEnvironmentVariable("LINKPACE_MACHINE") == kThisComputer;
+}
+
 QString Machine::chooseFolder(const QStringList& arguments)
 {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -63,7 +70,7 @@ QString Machine::chooseFolder(const QStringList& arguments)
             return QDir(arg.mid(10)).absolutePath();
     }
     const QString env = qEnvironmentVariable("LINKPACE_MACHINE");
-    if (!env.isEmpty())
+    if (!env.isEmpty() && env != kThisComputer)
         return QDir(env).absolutePath();
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (dataHome.isEmpty())
@@ -79,7 +86,8 @@ QStringList Machine::withoutMachineOption(const QStringList& arguments)
             ++i;
             continue;
         }
-        if (arguments.at(i).startsWith(QLatin1String("--machine=")))
+        if (arguments.at(i).startsWith(QLatin1String("--machine=")) ||
+            arguments.at(i) == QLatin1String("--this-computer"))
             continue;
         out.append(arguments.at(i));
     }

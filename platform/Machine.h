@@ -37,8 +37,12 @@ public:
     // The folder chosen by "--machine DIR", else LINKPACE_MACHINE, else
     // $XDG_DATA_HOME/linkpace/machine.
     static QString chooseFolder(const QStringList& arguments);
+    // "--this-computer" (or LINKPACE_MACHINE=this-computer) tunes the computer the program runs
+    // on; the machine folder then only keeps the program's own settings.
+    static bool choosesThisComputer(const QStringList& arguments);
+    static inline const QString kThisComputer = QStringLiteral("this-computer");
     // The program's own arguments: everything after the program name except the
-    // machine-folder option, which belongs to this layer.
+    // machine-folder and target options, which belong to this layer.
     static QStringList withoutMachineOption(const QStringList& arguments);
     // The template shipped with the program (data/machine beside or above the executable).
     static QString findTemplate(const QString& appDir);
