@@ -6,6 +6,7 @@
 #include "ChangeJournal.h"
 #include "FakeUsers.h"
 #include "Form_ORV3.h"
+#include "IEPage.h"
 #include "Kernel.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -370,23 +372,67 @@ TEST_F(ThisComputerSystem, MainWindowTunesThisComputer)
     QString title;
     QStringList entries;
     QString target;
-    options.onMainWindow = [&](QWidget* window) {
+    QString englishTarget, englishAbsent, englishTitle;
+    bool ieDisabled = false;
+    options.onMainWindow = [&](QWidget* w) {
+        auto* window = static_cast<Form_ORV3*>(w);
         title = window->windowTitle();
         auto* box = window->findChild<QComboBox*>(QStringLiteral("ComboBox_Adapter"));
         for (int i = 0; box && i < box->count(); ++i)
             entries << box->itemText(i);
-        if (auto* label = window->findChild<QLabel*>(QStringLiteral("Label_Info_Target_Value")))
-            target = label->text();
+        auto* targetLabel = window->findChild<QLabel*>(QStringLiteral("Label_Info_Target_Value"));
+        if (targetLabel)
+            target = targetLabel->text();
+        ieDisabled = !window->iePage()->isEnabled();
+
+        // The pages as a user sees them, in both languages; kept for a look with LINKPACE_SHOT_DIR.
+        const QString shots = qEnvironmentVariable("LINKPACE_SHOT_DIR");
+        auto shoot = [&](const QString& language) {
+            if (shots.isEmpty())
+                return;
+            window->ShowPage(0);
+            window->grab().save(shots + QStringLiteral("/thiscomputer-overview-") + language + QStringLiteral(".png"));
+            window->ShowPage(2);
+            for (int sub : {0, 4, 5}) {
+                window->systemPage()->showSubPage(sub);
+                window->grab().save(shots + QStringLiteral("/thiscomputer-system%1-").arg(sub) + language +
+                                    QStringLiteral(".png"));
+            }
+            window->ShowPage(3);
+            window->grab().save(shots + QStringLiteral("/thiscomputer-ie-") + language + QStringLiteral(".png"));
+            window->ShowPage(0);
+        };
+        shoot(QStringLiteral("de"));
+        // A language switch follows into the title, the overview and the absent lines.
+        QAction* english = nullptr;
+        if (auto* menu = window->findChild<QMenu*>(QStringLiteral("Sprache1")))
+            for (QAction* entry : menu->actions())
+                if (entry->text().contains(QLatin1String("English")) || entry->text().contains(QLatin1String("Englisch")))
+                    english = entry;
+        if (english) {
+            english->trigger();
+            englishTitle = window->windowTitle();
+            englishTarget = targetLabel ? targetLabel->text() : QString();
+            if (auto* absent = window->findChild<QLabel*>(QStringLiteral("Label_Security_Absent")))
+                englishAbsent = absent->text();
+            shoot(QStringLiteral("en"));
+        }
     };
     QTemporaryDir machine;
     LinkpaceStartup startup(options);
     const StartResult result = startup.run({QStringLiteral("linkpace"), QStringLiteral("--this-computer"),
                                             QStringLiteral("--machine"), machine.filePath(QStringLiteral("m"))});
     EXPECT_EQ(result.outcome, StartOutcome::Ran);
-    EXPECT_TRUE(title.endsWith(msg::MESSAGE_TARGET_THIS_COMPUTER)) << qPrintable(title);
-    EXPECT_EQ(target, msg::MESSAGE_TARGET_THIS_COMPUTER);
+    EXPECT_TRUE(title.endsWith(QStringLiteral("Dieser Computer"))) << qPrintable(title);
+    EXPECT_EQ(target, QStringLiteral("Dieser Computer"));
     EXPECT_TRUE(entries.contains(QStringLiteral("eth0")));
     EXPECT_FALSE(entries.contains(QStringLiteral("lo")));
+    EXPECT_TRUE(ieDisabled);
+    if (!englishTarget.isEmpty()) {
+        EXPECT_EQ(englishTarget, QStringLiteral("This computer"));
+        EXPECT_TRUE(englishTitle.endsWith(QStringLiteral("This computer"))) << qPrintable(englishTitle);
+        EXPECT_EQ(englishAbsent, QStringLiteral("This setting does not exist on this computer."));
+    }
 }
 
 } // namespace
