@@ -6,6 +6,7 @@
 #include "Form_qLangEditor.h"
 #include "LanguageFile.h"
 #include "LanguageList.h"
+#include "Machine.h"
 #include "ui_Form2.h"
 
 #include <QDir>
@@ -137,8 +138,10 @@ QString TForm2::pathForSelection(const QComboBox* box) const
     const int index = box->currentIndex();
     if (index < 0 || index >= ui->TntComboBox_DUMMY->count())
         return QString();
-    return m_translationDir + QLatin1Char('/') + ui->TntComboBox_DUMMY->itemText(index) +
-           QStringLiteral(".qlang3");
+    // The list holds base names in small letters; the file may be written in capitals.
+    return platform::findPathCaseInsensitive(m_translationDir + QLatin1Char('/') +
+                                             ui->TntComboBox_DUMMY->itemText(index) +
+                                             QStringLiteral(".qlang3"));
 }
 
 void TForm2::warn(const QString& text)

@@ -11,6 +11,7 @@
 #include "ItemListModel.h"
 #include "LanguageFile.h"
 #include "LanguageList.h"
+#include "Machine.h"
 #include "TLang.h"
 #include "TextHelpers.h"
 #include "ui_Form_qLangEditor.h"
@@ -377,7 +378,9 @@ void TForm_qLangEditor::Menu_ChangeToClick(QAction* sender)
         return;
     QString name = sender->text();
     name.remove(QLatin1Char('&'));
-    TargetFile = QString(m_translationDir + QLatin1Char('/') + name + QStringLiteral(".qlang3")).trimmed();
+    // The entries are base names in small letters; the file may be written in capitals.
+    TargetFile = platform::findPathCaseInsensitive(
+        QString(m_translationDir + QLatin1Char('/') + name + QStringLiteral(".qlang3")).trimmed());
     Button_LoadIndexClick();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -157,6 +158,75 @@ TEST_F(StartDialog, ANewLanguageStartsAsAnEmptyFileAndGetsItsItemsAtTheSave)
     editor->close();
     // The first row was shown, so it has its (empty) line.
     EXPECT_EQ(readBytes(created), utf16File({QStringLiteral("A.b=")}));
+}
+
+// Language files are listed by their base names in small letters and found whatever letters
+// their names are written in, as the system's own file names are.
+TEST_F(StartDialog, FilesNamedInCapitalsAreListedAndOpened)
+{
+    QFile::rename(folder.path(QStringLiteral("fr-ca.qlang3")), folder.path(QStringLiteral("FR-CA.qlang3")));
+    folder.language(QStringLiteral("pt-BR"), {QStringLiteral("A.b=Português")});
+    folder.language(QStringLiteral("EN"), {QStringLiteral("A.b=English")});
+    create();
+    QStringList names;
+    for (int i = 0; i < start->TntComboBox_DUMMY()->count(); ++i)
+        names << start->TntComboBox_DUMMY()->itemText(i);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("de-de"), QStringLiteral("en"), QStringLiteral("fr-ca"),
+                                  QStringLiteral("pt-br")}));
+
+    struct Case
+    {
+        QString target, file, caption;
+    };
+    const Case cases[] = {
+        {QStringLiteral("en"), QStringLiteral("EN.qlang3"), QStringLiteral("English")},
+        {QStringLiteral("pt-br"), QStringLiteral("pt-BR.qlang3"), QStringLiteral("Português")},
+        {QStringLiteral("fr-ca"), QStringLiteral("FR-CA.qlang3"), QStringLiteral("Français")}};
+    for (const Case& c : cases) {
+        // Editing alone.
+        create();
+        start->TntRadioButton2()->setChecked(true);
+        choose(start->TntComboBox_Existing2(), c.target);
+        QTest::mouseClick(start->TntButton1(), Qt::LeftButton);
+        ASSERT_TRUE(start->taskDone()) << c.file.toStdString();
+        EXPECT_EQ(editor->TargetFile, folder.path(c.file));
+        EXPECT_EQ(editor->model()->row(0).Caption, c.caption);
+        // Translating from it.
+        create();
+        start->TntRadioButton1()->setChecked(true);
+        choose(start->TntComboBox_From1(), c.target);
+        choose(start->TntComboBox_To1(), QStringLiteral("de-de"));
+        QTest::mouseClick(start->TntButton1(), Qt::LeftButton);
+        ASSERT_TRUE(start->taskDone()) << c.file.toStdString();
+        EXPECT_EQ(editor->SourceFile, folder.path(c.file));
+        EXPECT_EQ(editor->Memo_Orginal()->toPlainText(), c.caption);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A new language is created under the name as typed; it is found again by that name.
+TEST_F(StartDialog, ANewLanguageNamedInCapitalsCanBeOpenedAgain)
+{
+    start->TntRadioButton3()->setChecked(true);
+    choose(start->TntComboBox_Existing3(), QStringLiteral("de-de"));
+    start->Edit_New()->setText(QStringLiteral("Fr-FR"));
+    QTest::mouseClick(start->TntButton1(), Qt::LeftButton);
+    ASSERT_TRUE(start->taskDone());
+    const QString created = folder.path(QStringLiteral("Fr-FR.qlang3"));
+    EXPECT_EQ(editor->TargetFile, created);
+    editor->Memo_Edit()->setPlainText(QStringLiteral("Bonjour"));
+    editor->close();
+
+    create();
+    start->TntRadioButton2()->setChecked(true);
+    choose(start->TntComboBox_Existing2(), QStringLiteral("fr-fr"));
+    QTest::mouseClick(start->TntButton1(), Qt::LeftButton);
+    ASSERT_TRUE(start->taskDone());
+    EXPECT_EQ(editor->TargetFile, created);
+    EXPECT_EQ(editor->model()->row(0).Caption, QStringLiteral("Bonjour"));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("fr-fr.qlang3"))));
 }
 
 TEST_F(StartDialog, AFolderWithoutLanguagesSaysSo)

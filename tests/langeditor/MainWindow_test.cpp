@@ -218,6 +218,27 @@ TEST_F(EditorWindow, SaveAndChangeToKeepsTheSourceAndSavesFirst)
                     .contains(utf16File({QStringLiteral("Form_ORV3.Label_TAB1=Start")}).mid(2)));
 }
 
+TEST_F(EditorWindow, SaveAndChangeToFindsFilesNamedInCapitals)
+{
+    folder.language(QStringLiteral("pt-BR"), {QStringLiteral("Form_ORV3.Label_TAB1=Visão geral")});
+    QFile::rename(folder.path(QStringLiteral("de-de.qlang3")), folder.path(QStringLiteral("DE-DE.qlang3")));
+    open(QStringLiteral("en"), QString());
+    for (const auto& [entry, file, caption] : {std::tuple{"pt-br", "pt-BR.qlang3", "Visão geral"},
+                                               std::tuple{"de-de", "DE-DE.qlang3", "Übersicht"}}) {
+        QAction* action = nullptr;
+        for (QAction* a : editor->changeToActions())
+            if (a->text() == QLatin1String(entry))
+                action = a;
+        ASSERT_NE(action, nullptr) << entry;
+        action->trigger();
+        EXPECT_EQ(editor->TargetFile, folder.path(QString::fromLatin1(file)));
+        EXPECT_TRUE(editor->isLoaded()) << entry;
+        EXPECT_EQ(rows().row(1).Caption, QString::fromUtf8(caption));
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("pt-br.qlang3"))));
+}
+
 TEST_F(EditorWindow, MissingFilesAtLoadAreReportedAndNothingIsSavedLater)
 {
     for (const QString& missing : {QStringLiteral("target"), QStringLiteral("index")}) {

@@ -91,6 +91,24 @@ TEST_F(EditorStart, AFileOnTheCommandLineIsOpenedAloneFromItsFolder)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+TEST_F(EditorStart, AFileOnTheCommandLineNamedInCapitalsIsOpened)
+{
+    QTemporaryDir other;
+    makeLanguages(other.path());
+    for (const char* name : {"pt-BR.qlang3", "EN.qlang3"}) {
+        const QString file = other.path() + QLatin1Char('/') + QString::fromLatin1(name);
+        writeBytes(file, utf16File({QStringLiteral("A.b=") + QString::fromLatin1(name)}));
+        mainShown = false;
+        dialogs.clear();
+        // Should the file not be opened, the start dialog that then opens is quit.
+        EXPECT_EQ(run({file}, [](TForm2* d) { QTimer::singleShot(0, d, &TForm2::Button_QuitClick); }), 0);
+        ASSERT_TRUE(mainShown) << name;
+        EXPECT_EQ(targetFile, file);
+        EXPECT_EQ(rowCount, 2);
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(EditorStart, AWindowsPathNamesAFileOfTheMachine)
 {
     platform::Machine machine;
@@ -103,6 +121,33 @@ TEST_F(EditorStart, AWindowsPathNamesAFileOfTheMachine)
     EXPECT_EQ(QFileInfo(translationDir).canonicalFilePath(),
               QFileInfo(machineDir + QStringLiteral("/x")).canonicalFilePath());
     EXPECT_TRUE(targetFile.endsWith(QStringLiteral("/x/fr-ca.qlang3")));
+}
+
+TEST_F(EditorStart, AWindowsPathOffTheMachinesDriveNamesNoFile)
+{
+    // Languages beside the machine folder, where "C:\.." would lead if it could leave the drive.
+    const QString beside = tmp.path() + QStringLiteral("/beside");
+    QDir().mkpath(beside);
+    makeLanguages(beside);
+    for (const QString& argument :
+         {QStringLiteral("C:\\..\\beside\\fr-ca.qlang3"), QStringLiteral("D:\\beside\\fr-ca.qlang3")}) {
+        SCOPED_TRACE(argument.toStdString());
+        mainShown = false;
+        // The start dialog asks, in the program's own translation folder.
+        run({argument}, [](TForm2* d) {
+            QTimer::singleShot(0, d, [d] {
+                d->TntRadioButton1()->setChecked(true);
+                d->TntComboBox_From1()->setCurrentIndex(
+                    d->TntComboBox_From1()->findText(QStringLiteral("de-de")));
+                d->TntComboBox_To1()->setCurrentIndex(
+                    d->TntComboBox_To1()->findText(QStringLiteral("fr-ca")));
+                d->TntButton1()->click();
+            });
+        });
+        ASSERT_TRUE(mainShown);
+        EXPECT_EQ(translationDir, appDir + QStringLiteral("/translation"));
+        EXPECT_EQ(targetFile, appDir + QStringLiteral("/translation/fr-ca.qlang3"));
+    }
 }
 
 TEST_F(EditorStart, TheFileAssociationIsRewrittenAtEveryStart)
