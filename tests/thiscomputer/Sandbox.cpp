@@ -95,6 +95,12 @@ void enter()
                     QStringLiteral("/etc/sysctl.d"), nullptr, MS_BIND, QStringLiteral("stand in for /etc/sysctl.d")))
         return;
     qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+    // The program's own data (machine folder, backups, trash) stays in the sandbox too.
+    for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = root.filePath(QStringLiteral("xdg/") + QString::fromLatin1(var).toLower());
+        root.mkpath(dir);
+        qputenv(var, QFile::encodeName(dir));
+    }
 
     if (!run({QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}) ||
         !run({QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("eth0"), QStringLiteral("type"),

@@ -3,6 +3,7 @@
 #include "Sandbox.h"
 
 #include "AppContext.h"
+#include "AutoPage.h"
 #include "ChangeJournal.h"
 #include "FakeUsers.h"
 #include "Form_ORV3.h"
@@ -433,6 +434,61 @@ TEST_F(ThisComputerSystem, MainWindowTunesThisComputer)
         EXPECT_TRUE(englishTitle.endsWith(QStringLiteral("This computer"))) << qPrintable(englishTitle);
         EXPECT_EQ(englishAbsent, QStringLiteral("This setting does not exist on this computer."));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A connection profile applied from the "Automatisch" page of the real window: the question
+// lists the changes, the kernel takes them at once, the backups list shows the run and a restore
+// returns this computer to where it was.
+TEST_F(ThisComputerSystem, ConnectionProfileAppliesLiveAndCanBeUndone)
+{
+    ScriptedDialogs dialogs;
+    FakeUsers users;
+    StartupOptions options;
+    options.dialogs = &dialogs;
+    options.users = &users;
+    options.runEventLoop = false;
+    options.appDir = QStringLiteral(LINKPACE_BIN_DIR);
+    const QStringList before = snapshot();
+    QStringList during;
+    QString question;
+    QString report;
+    options.onMainWindow = [&](QWidget* w) {
+        auto* window = static_cast<Form_ORV3*>(w);
+        AutoPage* page = window->autoPage();
+        page->connectionTypeBox()->setCurrentText(msg::MESSAGE_AUTO_TYP_DSL6000);
+        page->adapterBox()->setCurrentIndex(0); // every adapter
+        dialogs.setNextAnswer(platform::MsgAnswer::Yes);
+        page->StartAutoOptimization();
+        ASSERT_EQ(dialogs.shown().size(), 2) << qPrintable(dialogs.texts().join(QLatin1Char('\n')));
+        question = dialogs.shown().at(0).text;
+        report = dialogs.shown().at(1).text;
+        during = snapshot();
+    };
+    QTemporaryDir machine;
+    LinkpaceStartup startup(options);
+    startup.run({QStringLiteral("linkpace"), QStringLiteral("--this-computer"), QStringLiteral("--machine"),
+                 machine.filePath(QStringLiteral("m"))});
+
+    EXPECT_TRUE(question.contains(QStringLiteral("eth0: 1500 → 1492"))) << qPrintable(question);
+    EXPECT_TRUE(question.contains(QStringLiteral("net.ipv4.tcp_rmem: 4096 131072 6291456 → 4096 92928 6291456")))
+        << qPrintable(question);
+    EXPECT_TRUE(report.contains(msg::MESSAGE_APPLIED_LIVE)) << qPrintable(report);
+    EXPECT_EQ(platform::interfaceMtu(QStringLiteral("eth0")), 1492);
+    EXPECT_EQ(readKernelParameter(kernel_param::ReceiveMemory), QStringLiteral("4096 92928 6291456"));
+    EXPECT_NE(during, before);
+
+    // The run is one backup of this computer; restoring it returns every value and the drop-in.
+    ChangeJournal journal(BackupFolder(), QStringLiteral("this-computer"), nullptr);
+    const QList<BackupInfo> backups = journal.backups();
+    ASSERT_FALSE(backups.isEmpty());
+    EXPECT_EQ(backups.first().title, msg::MESSAGE_AUTO_TYP_DSL6000);
+    QString error;
+    ASSERT_TRUE(journal.restore(backups.first().id, &error)) << qPrintable(error);
+    EXPECT_EQ(snapshot(), before);
 }
 
 } // namespace
