@@ -12,6 +12,7 @@
 #include "LanguageFile.h"
 #include "LanguageList.h"
 #include "Machine.h"
+#include "RichText.h"
 #include "TLang.h"
 #include "TextHelpers.h"
 #include "ui_Form_qLangEditor.h"
@@ -467,7 +468,8 @@ void TForm_qLangEditor::applyEdit(int r, const QString& text)
 {
     m_model->setCaption(r, text);
     ui->Label_Preview->setText(toMemo(text));
-    ui->UniHTMLabel_Preview->setText(text);
+    // Markup that would load a file, a device or an address is previewed as written.
+    ui->UniHTMLabel_Preview->setText(richtext::ForRichTextLabel(text));
     QString owner, component;
     TLang::SplitItemName(m_model->row(r).Item, owner, component);
     TargetLang->WriteItem(owner, component, text);

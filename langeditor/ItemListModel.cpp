@@ -1,6 +1,7 @@
 #include "ItemListModel.h"
 
 #include "EditorIcons.h"
+#include "RichText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -70,7 +71,10 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
         case ColVersion:
             return r.Version;
         case ColCaption:
-            return role == Qt::ToolTipRole ? QVariant(r.Caption.left(2000)) : QVariant(oneLine(r.Caption));
+            // A tool tip reads markup: one that would load a file, a device or an address is
+            // shown as written.
+            return role == Qt::ToolTipRole ? QVariant(richtext::ForRichTextLabel(r.Caption.left(2000)))
+                                           : QVariant(oneLine(r.Caption));
         }
     }
     if (role == CaptionRole)

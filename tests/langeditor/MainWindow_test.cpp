@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 #include "Form_qLangEditor.h"
 #include "ItemListModel.h"
+#include "ResourceProbe.h"
+#include "RichText.h"
 #include "TLang.h"
 
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -175,6 +178,56 @@ TEST_F(EditorWindow, SelectingAnHtmlItemNeverChangesItsText)
     editor->stepToRow(2);
     editor->stepToRow(0);
     EXPECT_EQ(rows().row(2).Caption, QStringLiteral("Hello\r\nWorld<br>"));
+}
+
+// The preview and the list's tool tips show what a translator wrote; markup that names a file,
+// a device or an address is shown as written, and nothing it names is read.
+TEST_F(EditorWindow, PreviewAndToolTipsLoadNothingATextNames)
+{
+    const QString large = MakeLargeFile(folder.tmp.path(), QStringLiteral("large.bin"));
+    const QString hostile = QStringLiteral("<b>Hi</b><img src=\"%1\"><table background=\"%1\"><tr><td>x</td>"
+                                           "</tr></table>")
+                                .arg(large);
+    folder.index({QStringLiteral("MESSAGES.MESSAGEHTML_HV_DESC_COMMENT=HTML,200,3.10"),
+                  QStringLiteral("Form_ORV3.Label_TAB1=TEXT,120,3.20")});
+    folder.language(QStringLiteral("en"), {QStringLiteral("MESSAGES.MESSAGEHTML_HV_DESC_COMMENT=") + hostile,
+                                           QStringLiteral("Form_ORV3.Label_TAB1=") + hostile});
+    FileReadWatch watch(large);
+    ASSERT_TRUE(watch.valid());
+    open(QStringLiteral("en"), QString());
+    (void)editor->grab();
+    ASSERT_TRUE(editor->UniHTMLabel_Preview()->isVisible());
+    (void)editor->UniHTMLabel_Preview()->grab();
+    for (int row = 0; row < 2; ++row) {
+        const QString tip =
+            rows().data(rows().index(row, ItemListModel::ColCaption), Qt::ToolTipRole).toString();
+        EXPECT_FALSE(richtext::LoadsForeignResources(tip)) << tip.toStdString();
+        QToolTip::showText(editor->mapToGlobal(QPoint(10, 10)), tip, editor.get());
+        QApplication::processEvents();
+    }
+    QToolTip::hideText();
+    EXPECT_FALSE(watch.touched());
+    // The translator sees the markup as written; the item keeps it.
+    EXPECT_TRUE(editor->UniHTMLabel_Preview()->text().contains(QStringLiteral("&lt;img src=")));
+    EXPECT_EQ(rows().row(0).Caption, hostile);
+    // A harmless text is previewed as HTML.
+    typeInMemo(QStringLiteral("<b>Hi</b>"));
+    EXPECT_EQ(editor->UniHTMLabel_Preview()->text(), QStringLiteral("<b>Hi</b>"));
+}
+
+TEST_F(EditorWindow, APreviewNamingADeviceNeverReadsIt)
+{
+    folder.index({QStringLiteral("MESSAGES.MESSAGEHTML_HV_DESC_COMMENT=HTML,200,3.10")});
+    folder.language(QStringLiteral("en"),
+                    {QStringLiteral("MESSAGES.MESSAGEHTML_HV_DESC_COMMENT=<img src=\"/dev/zero\">")});
+    EXPECT_ENDS_WITHOUT_ENDLESS_READ([this] {
+        open(QStringLiteral("en"), QString());
+        (void)editor->grab();
+        const QString tip =
+            rows().data(rows().index(0, ItemListModel::ColCaption), Qt::ToolTipRole).toString();
+        QToolTip::showText(editor->mapToGlobal(QPoint(10, 10)), tip, editor.get());
+        QApplication::processEvents();
+    });
 }
 
 TEST_F(EditorWindow, SortingOrdersByTheClickedColumn)
