@@ -18,7 +18,8 @@
 
 namespace {
 
-// A Windows path ("C:\x\fr-ca.qlang3") names a file of the emulated machine's drive C:.
+// A Windows path ("C:\x\fr-ca.qlang3") names a file of the emulated machine's drive C:;
+// empty when the machine refuses it (another drive, a way above the root, a link on the way).
 QString nativeFileArgument(const QString& argument, const platform::Machine* machine)
 {
     static const QRegularExpression drivePath(QStringLiteral("^[A-Za-z]:\\\\"));
@@ -85,7 +86,11 @@ int RunEditor(const QStringList& arguments, EditorStartOptions options)
     QString fileArgument;
     if (!programArguments.isEmpty()) {
         fileArgument = nativeFileArgument(programArguments.first(), haveMachine ? &machine : nullptr);
-        programArguments[0] = fileArgument;
+        // A path that names no file of the machine leaves the editor as started without one.
+        if (fileArgument.isEmpty())
+            programArguments.clear();
+        else
+            programArguments[0] = fileArgument;
     }
     const QString translationDir = EditorTranslationDir(appDir, programArguments);
 
