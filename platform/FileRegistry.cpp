@@ -1,9 +1,10 @@
 #include "FileRegistry.h"
 
+#include "HiveLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -11,19 +12,54 @@
 
 namespace platform {
 
+namespace {
+
+// What identifies one state of a hive file: a replaced file is a new inode, a changed one has
+// new times.
+struct FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    static FileStamp of(const struct stat& st)
+    {
+        return {true,
+                st.st_dev,
+                st.st_ino,
+                st.st_size,
+                qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    }
+    bool operator==(const FileStamp&) const = default;
+};
+
+} // namespace
+
 struct FileRegistry::Hive
 {
     QString filePath;
     RegistryFile file;
-    QDateTime modified;
-    qint64 size = -1;
+    FileStamp stamp;
+    // The generation of the hive that file holds, as the lock file counts it; none when not
+    // known, which makes the next write read the hive again.
+    std::optional<quint64> generation;
     bool loaded = false;
+
+    QString lockPath() const { return filePath + QStringLiteral(".lock"); }
 };
 
 namespace {
 
 const char kMachineFile[] = "HKEY_LOCAL_MACHINE.reg";
 const char kUsersFile[] = "HKEY_USERS.reg";
+
+// How long the writer whose turn it is may keep the others waiting; a write of even a large
+// hive takes far less, so a longer hold means the holder hangs.
+constexpr std::chrono::milliseconds kLockStall(10000);
 
 QString joinPath(const QString& a, const QString& b)
 {
@@ -47,11 +83,21 @@ bool hiveWritable(const QString& path)
     return ::access(native.constData(), W_OK) == 0;
 }
 
+// Whoever may write the hive may lock it: a new lock file takes the hive's permissions (kept
+// writable for its owner, as a read-only hive must still be lockable once made writable).
+mode_t lockFileMode(const QString& hivePath)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(hivePath).constData(), &st) != 0)
+        return 0;
+    return (st.st_mode & 0666) | S_IRUSR | S_IWUSR;
+}
+
 } // namespace
 
 FileRegistry::FileRegistry(QString folder, QString currentUserSid)
-    : m_folder(std::move(folder)), m_currentUserSid(std::move(currentUserSid)), m_machine(std::make_unique<Hive>()),
-      m_users(std::make_unique<Hive>())
+    : m_folder(std::move(folder)), m_currentUserSid(std::move(currentUserSid)),
+      m_machine(std::make_unique<Hive>()), m_users(std::make_unique<Hive>())
 {
     m_machine->filePath = QDir(m_folder).filePath(QLatin1String(kMachineFile));
     m_machine->file = RegistryFile(QStringLiteral("HKEY_LOCAL_MACHINE"));
@@ -71,24 +117,31 @@ bool FileRegistry::load(QString* error)
     return refresh(*m_machine, error) && refresh(*m_users, error);
 }
 
-bool FileRegistry::refresh(Hive& hive, QString* error)
+bool FileRegistry::refresh(Hive& hive, QString* error, std::optional<quint64> generation)
 {
-    const QFileInfo info(hive.filePath);
-    if (!info.exists()) {
-        if (!hive.loaded || hive.size != -1) {
+    struct stat st;
+    if (::stat(QFile::encodeName(hive.filePath).constData(), &st) != 0) {
+        if (!hive.loaded || hive.stamp.exists) {
             hive.file = RegistryFile(hive.file.rootName());
-            hive.size = -1;
+            hive.stamp = FileStamp();
             hive.loaded = true;
         }
+        hive.generation = generation;
         return true;
     }
-    const QDateTime modified = info.lastModified();
-    if (hive.loaded && modified == hive.modified && info.size() == hive.size)
+    if (hive.loaded && FileStamp::of(st) == hive.stamp) {
+        if (generation)
+            hive.generation = generation;
         return true;
+    }
+    // The generation is read before the file, so it is never newer than what is parsed.
+    if (!generation)
+        generation = HiveLock::peekGeneration(hive.lockPath());
     QFile file(hive.filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(hive.filePath), file.errorString());
+            *error =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(hive.filePath), file.errorString());
         return false;
     }
     RegistryFile parsed(hive.file.rootName());
@@ -99,8 +152,8 @@ bool FileRegistry::refresh(Hive& hive, QString* error)
         return false;
     }
     hive.file = std::move(parsed);
-    hive.modified = modified;
-    hive.size = info.size();
+    hive.stamp = FileStamp::of(st);
+    hive.generation = generation;
     hive.loaded = true;
     return true;
 }
@@ -162,32 +215,40 @@ std::optional<QStringList> FileRegistry::subKeys(RegRoot root, const QString& ke
     return at.hive->file.subKeyNames(at.path);
 }
 
+// Every change answers other than Ok before it touches the hive, so only a change that was
+// made but cannot be saved has to be dropped from memory.
 template <typename Change> RegStatus FileRegistry::modify(Hive& hive, Change&& change)
 {
     QDir().mkpath(m_folder);
-    QLockFile lock(hive.filePath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
+    HiveLock lock(hive.lockPath(), lockFileMode(hive.filePath));
+    if (lock.acquire(kLockStall) != HiveLock::Result::Acquired)
         return RegStatus::AccessDenied;
-    hive.loaded = false; // always work on what is on disk now
-    if (!refresh(hive))
+    // Parsed again only when someone else wrote since this process last read or wrote the hive.
+    const quint64 generation = lock.generation();
+    if (hive.generation != generation)
+        hive.loaded = false;
+    if (!refresh(hive, nullptr, generation))
         return RegStatus::AccessDenied;
     const bool writable = hiveWritable(hive.filePath);
     const RegStatus status = change(hive.file);
-    if (status != RegStatus::Ok || !writable) {
-        hive.loaded = false; // drop the change from memory too
-        refresh(hive);
-        return status != RegStatus::Ok ? status : RegStatus::AccessDenied;
-    }
-    QSaveFile out(hive.filePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(hive.file.serialize()) < 0 || !out.commit()) {
+    if (status != RegStatus::Ok)
+        return status;
+    const auto dropChange = [&] {
         hive.loaded = false;
-        refresh(hive);
+        refresh(hive, nullptr, generation);
         return RegStatus::AccessDenied;
-    }
-    const QFileInfo info(hive.filePath);
-    hive.modified = info.lastModified();
-    hive.size = info.size();
+    };
+    if (!writable)
+        return dropChange();
+    QSaveFile out(hive.filePath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(hive.file.serialize()) < 0 || !out.commit())
+        return dropChange();
+    lock.setGeneration(generation + 1);
+    struct stat st;
+    if (::stat(QFile::encodeName(hive.filePath).constData(), &st) != 0)
+        return dropChange();
+    hive.stamp = FileStamp::of(st);
+    hive.generation = generation + 1;
     hive.loaded = true;
     return RegStatus::Ok;
 }

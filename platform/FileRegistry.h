@@ -1,15 +1,17 @@
 // The emulated registry: one registry-editor file per hive in the machine folder's
-// "registry" folder. Every write takes a file lock, re-reads the hive, changes it and replaces
-// the file atomically, so two running programs never lose each other's writes; reads re-read
-// the hive when another process has changed it.
+// "registry" folder. Every write takes the hive's lock (writers take turns in the order they
+// ask), re-reads the hive when another process changed it, changes it and replaces the file
+// atomically, so two running programs never lose each other's writes; reads re-read the hive
+// when another process has changed it. A write rewrites the whole hive file, so it costs time
+// in proportion to the hive's size (the format has no journal); nothing else is read or parsed
+// for it when no one else wrote.
 #pragma once
 
 #include "Registry.h"
 #include "RegistryFile.h"
 
-#include <QDateTime>
-
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -47,7 +49,9 @@ private:
         QString path;
     };
     Location locate(RegRoot root, const QString& key);
-    bool refresh(Hive& hive, QString* error = nullptr);
+    // Reads the hive again when its file changed; generation is the lock's count when the lock
+    // is held.
+    bool refresh(Hive& hive, QString* error = nullptr, std::optional<quint64> generation = std::nullopt);
     template <typename Change> RegStatus modify(Hive& hive, Change&& change);
 
     QString m_folder;

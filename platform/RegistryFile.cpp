@@ -9,10 +9,16 @@ namespace platform {
 static const char kHeader[] = "Windows Registry Editor Version 5.00";
 static const char kReadOnlyMark[] = ";ReadOnly";
 
-RegistryFile::RegistryFile(QString rootName) : m_rootName(std::move(rootName)) {}
+RegistryFile::RegistryFile(QString rootName) : m_rootName(std::move(rootName))
+{
+}
 
 QString RegistryFile::normalizePath(const QString& path)
 {
+    // Most paths are normal already; a hive's load asks this for every key.
+    if (!path.startsWith(QLatin1Char('\\')) && !path.endsWith(QLatin1Char('\\')) &&
+        !path.contains(QLatin1String("\\\\")))
+        return path;
     const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     return parts.join(QLatin1Char('\\'));
 }
@@ -94,14 +100,15 @@ QList<const RegKeyNode*> RegistryFile::keys() const
 
 namespace {
 
-bool parseHexBytes(const QString& text, QByteArray* out)
+bool parseHexBytes(QStringView text, QByteArray* out)
 {
     out->clear();
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    out->reserve(text.size() / 3 + 1);
+    for (const QStringView part : qTokenize(text, u',', Qt::SkipEmptyParts)) {
         bool ok = false;
-        const uint byte = part.trimmed().toUInt(&ok, 16);
-        if (!ok || byte > 0xff || part.trimmed().size() > 2)
+        const QStringView digits = part.trimmed();
+        const uint byte = digits.toUInt(&ok, 16);
+        if (!ok || byte > 0xff || digits.size() > 2)
             return false;
         out->append(char(byte));
     }
@@ -109,10 +116,10 @@ bool parseHexBytes(const QString& text, QByteArray* out)
 }
 
 // Reads a quoted text starting at pos (on the opening quote); pos ends behind the closing quote.
-bool readQuoted(const QString& line, int* pos, QString* out)
+bool readQuoted(QStringView line, qsizetype* pos, QString* out)
 {
     out->clear();
-    int i = *pos + 1;
+    qsizetype i = *pos + 1;
     while (i < line.size()) {
         const QChar c = line.at(i);
         if (c == QLatin1Char('\\') && i + 1 < line.size()) {
@@ -142,16 +149,31 @@ QString escapeQuoted(const QString& text)
     return out;
 }
 
-QString hexList(const QByteArray& bytes)
+const char16_t kHexDigits[] = u"0123456789abcdef";
+
+// Appends n lower-case hex digits of value.
+void appendHexNumber(QString& out, quint32 value, int digits)
 {
-    QString out;
-    out.reserve(bytes.size() * 3);
-    for (int i = 0; i < bytes.size(); ++i) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out.append(QChar(kHexDigits[(value >> shift) & 0xf]));
+}
+
+// The bytes as regedit lists them: "01,ab,ff". Written straight into the text, as a large hive
+// holds millions of such bytes.
+void appendHexList(QString& out, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size() * 3 - 1);
+    QChar* p = out.data() + start;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i)
-            out.append(QLatin1Char(','));
-        out.append(QString::asprintf("%02x", uchar(bytes.at(i))));
+            *p++ = QLatin1Char(',');
+        const uchar byte = uchar(bytes.at(i));
+        *p++ = QChar(kHexDigits[byte >> 4]);
+        *p++ = QChar(kHexDigits[byte & 0xf]);
     }
-    return out;
 }
 
 // A REG_SZ that regedit would write as a quoted string: terminated, no inner NUL, no line breaks.
@@ -173,7 +195,7 @@ bool isPlainString(const QByteArray& data, QString* text)
 
 bool RegistryFile::parse(const QByteArray& bytes, QString* error)
 {
-    auto fail = [&](int line, const QString& what) {
+    auto fail = [&](qsizetype line, const QString& what) {
         if (error)
             *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(what) : what;
         return false;
@@ -195,26 +217,46 @@ bool RegistryFile::parse(const QByteArray& bytes, QString* error)
         if (decoder.hasError())
             return fail(0, QStringLiteral("the file holds invalid UTF-8"));
     }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QStringList rawLines = text.split(QLatin1Char('\n'));
+    // The lines are looked at in place, without a copy each: a large hive has millions. CR LF
+    // ends a line as LF does (a CR is taken off every line but the last, which has no LF).
+    QList<QStringView> rawLines;
+    rawLines.reserve(text.count(QLatin1Char('\n')) + 1);
+    for (qsizetype start = 0;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            rawLines.append(QStringView(text).mid(start));
+            break;
+        }
+        QStringView line = QStringView(text).mid(start, end - start);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        rawLines.append(line);
+        start = end + 1;
+    }
 
-    int lineNo = 0;
-    int first = 0;
+    qsizetype lineNo = 0;
+    qsizetype first = 0;
     while (first < rawLines.size() && rawLines.at(first).trimmed().isEmpty())
         ++first;
     if (first >= rawLines.size() || rawLines.at(first).trimmed() != QLatin1String(kHeader))
         return fail(first + 1, QStringLiteral("the first line must be \"%1\"").arg(QLatin1String(kHeader)));
 
     RegKeyNode* current = nullptr;
-    for (int i = first + 1; i < rawLines.size(); ++i) {
+    for (qsizetype i = first + 1; i < rawLines.size(); ++i) {
         lineNo = i + 1;
-        QString line = rawLines.at(i);
+        QStringView line = rawLines.at(i);
         // A trailing backslash continues hex data on the next line.
-        while (line.endsWith(QLatin1Char('\\')) && line.contains(QLatin1String("=hex")) && i + 1 < rawLines.size()) {
-            line.chop(1);
-            line += rawLines.at(++i).trimmed();
+        QString joined;
+        if (line.endsWith(QLatin1Char('\\')) && line.contains(QLatin1String("=hex")) &&
+            i + 1 < rawLines.size()) {
+            joined = line.toString();
+            while (joined.endsWith(QLatin1Char('\\')) && i + 1 < rawLines.size()) {
+                joined.chop(1);
+                joined += rawLines.at(++i).trimmed();
+            }
+            line = joined;
         }
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
         if (trimmed.startsWith(QLatin1Char(';'))) {
@@ -225,17 +267,18 @@ bool RegistryFile::parse(const QByteArray& bytes, QString* error)
         if (trimmed.startsWith(QLatin1Char('['))) {
             if (!trimmed.endsWith(QLatin1Char(']')))
                 return fail(lineNo, QStringLiteral("a key line must end with \"]\""));
-            QString path = trimmed.mid(1, trimmed.size() - 2);
+            QStringView path = trimmed.mid(1, trimmed.size() - 2);
             const bool removal = path.startsWith(QLatin1Char('-'));
             if (removal)
                 path = path.mid(1);
-            const int cut = path.indexOf(QLatin1Char('\\'));
-            const QString root = cut < 0 ? path : path.left(cut);
+            const qsizetype cut = path.indexOf(QLatin1Char('\\'));
+            const QStringView root = cut < 0 ? path : path.left(cut);
             if (!m_rootName.isEmpty() && root.compare(m_rootName, Qt::CaseInsensitive) != 0)
-                return fail(lineNo, QStringLiteral("the key \"%1\" does not belong to %2").arg(path, m_rootName));
+                return fail(lineNo,
+                            QStringLiteral("the key \"%1\" does not belong to %2").arg(path, m_rootName));
             if (m_rootName.isEmpty())
-                m_rootName = root.toUpper();
-            const QString sub = cut < 0 ? QString() : path.mid(cut + 1);
+                m_rootName = root.toString().toUpper();
+            const QString sub = cut < 0 ? QString() : path.mid(cut + 1).toString();
             if (removal) {
                 removeKeyTree(sub);
                 current = nullptr;
@@ -247,7 +290,7 @@ bool RegistryFile::parse(const QByteArray& bytes, QString* error)
         if (!current)
             return fail(lineNo, QStringLiteral("a value stands before any key"));
         QString name;
-        int pos = 0;
+        qsizetype pos = 0;
         if (trimmed.startsWith(QLatin1Char('@'))) {
             pos = 1;
         } else if (trimmed.startsWith(QLatin1Char('"'))) {
@@ -260,33 +303,35 @@ bool RegistryFile::parse(const QByteArray& bytes, QString* error)
             ++pos;
         if (pos >= trimmed.size() || trimmed.at(pos) != QLatin1Char('='))
             return fail(lineNo, QStringLiteral("the value \"%1\" has no \"=\"").arg(name));
-        const QString data = trimmed.mid(pos + 1).trimmed();
+        const QStringView data = trimmed.mid(pos + 1).trimmed();
         RegValue value;
         if (data == QLatin1String("-")) {
-            current->values.removeIf([&](const auto& v) { return v.first.compare(name, Qt::CaseInsensitive) == 0; });
+            current->values.removeIf(
+                [&](const auto& v) { return v.first.compare(name, Qt::CaseInsensitive) == 0; });
             continue;
         }
         if (data.startsWith(QLatin1Char('"'))) {
-            int q = 0;
+            qsizetype q = 0;
             QString str;
             if (!readQuoted(data, &q, &str) || q != data.size())
                 return fail(lineNo, QStringLiteral("the text of \"%1\" is not closed properly").arg(name));
             value = RegValue::fromString(str);
         } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
             bool ok = false;
-            const QString digits = data.mid(6);
+            const QStringView digits = data.mid(6);
             const uint number = digits.toUInt(&ok, 16);
             if (!ok || digits.size() > 8)
                 return fail(lineNo, QStringLiteral("\"%1\" is not a valid dword").arg(data));
             value = RegValue::fromDword(number);
         } else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
-            const int colon = data.indexOf(QLatin1Char(':'));
+            const qsizetype colon = data.indexOf(QLatin1Char(':'));
             if (colon < 0)
                 return fail(lineNo, QStringLiteral("hex data without \":\""));
-            const QString kind = data.left(colon);
+            const QStringView kind = data.left(colon);
             quint32 type = 3;
             if (kind.size() > 3) {
-                if (!kind.startsWith(QLatin1String("hex("), Qt::CaseInsensitive) || !kind.endsWith(QLatin1Char(')')))
+                if (!kind.startsWith(QLatin1String("hex("), Qt::CaseInsensitive) ||
+                    !kind.endsWith(QLatin1Char(')')))
                     return fail(lineNo, QStringLiteral("\"%1\" is not a value type").arg(kind));
                 bool ok = false;
                 type = kind.mid(4, kind.size() - 5).toUInt(&ok, 16);
@@ -315,28 +360,60 @@ bool RegistryFile::parse(const QByteArray& bytes, QString* error)
 
 QByteArray RegistryFile::serialize() const
 {
-    QString out = QLatin1String(kHeader) + QLatin1String("\r\n\r\n");
+    // Sized once up front: growing a text of a large hive step by step copies it again and again.
+    qsizetype estimate = 64;
+    for (const RegKeyNode& node : m_keys) {
+        estimate += m_rootName.size() + node.path.size() + 32;
+        for (const auto& [name, value] : node.values)
+            estimate += name.size() * 2 + value.data.size() * 3 + 32;
+    }
+    QString out;
+    out.reserve(estimate);
+    out += QLatin1String(kHeader) + QLatin1String("\r\n\r\n");
     for (const RegKeyNode& node : m_keys) {
         if (node.path.isEmpty() && node.values.isEmpty() && !node.readOnly)
             continue;
-        out += QLatin1Char('[') + m_rootName;
-        if (!node.path.isEmpty())
-            out += QLatin1Char('\\') + node.path;
+        out += QLatin1Char('[');
+        out += m_rootName;
+        if (!node.path.isEmpty()) {
+            out += QLatin1Char('\\');
+            out += node.path;
+        }
         out += QLatin1String("]\r\n");
-        if (node.readOnly)
-            out += QLatin1String(kReadOnlyMark) + QLatin1String("\r\n");
+        if (node.readOnly) {
+            out += QLatin1String(kReadOnlyMark);
+            out += QLatin1String("\r\n");
+        }
         for (const auto& [name, value] : node.values) {
-            out += name.isEmpty() ? QStringLiteral("@") : QLatin1Char('"') + escapeQuoted(name) + QLatin1Char('"');
+            if (name.isEmpty()) {
+                out += QLatin1Char('@');
+            } else {
+                out += QLatin1Char('"');
+                out += escapeQuoted(name);
+                out += QLatin1Char('"');
+            }
             out += QLatin1Char('=');
             QString str;
-            if (value.type == RegType::Sz && isPlainString(value.data, &str))
-                out += QLatin1Char('"') + escapeQuoted(str) + QLatin1Char('"');
-            else if (value.type == RegType::Dword && value.data.size() == 4)
-                out += QString::asprintf("dword:%08x", qFromLittleEndian<quint32>(value.data.constData()));
-            else if (value.type == RegType::Binary)
-                out += QLatin1String("hex:") + hexList(value.data);
-            else
-                out += QString::asprintf("hex(%x):", uint(value.type)) + hexList(value.data);
+            if (value.type == RegType::Sz && isPlainString(value.data, &str)) {
+                out += QLatin1Char('"');
+                out += escapeQuoted(str);
+                out += QLatin1Char('"');
+            } else if (value.type == RegType::Dword && value.data.size() == 4) {
+                out += QLatin1String("dword:");
+                appendHexNumber(out, qFromLittleEndian<quint32>(value.data.constData()), 8);
+            } else if (value.type == RegType::Binary) {
+                out += QLatin1String("hex:");
+                appendHexList(out, value.data);
+            } else {
+                out += QLatin1String("hex(");
+                const quint32 type = quint32(value.type);
+                int digits = 1;
+                while (digits < 8 && (type >> (digits * 4)) != 0)
+                    ++digits;
+                appendHexNumber(out, type, digits);
+                out += QLatin1String("):");
+                appendHexList(out, value.data);
+            }
             out += QLatin1String("\r\n");
         }
         out += QLatin1String("\r\n");
@@ -344,7 +421,12 @@ QByteArray RegistryFile::serialize() const
     if (!m_utf16)
         return out.toUtf8();
     QStringEncoder encoder(QStringEncoder::Utf16LE);
-    return QByteArray("\xff\xfe", 2) + QByteArray(encoder(out));
+    QByteArray bytes(2 + encoder.requiredSpace(out.size()), Qt::Uninitialized);
+    bytes[0] = '\xff';
+    bytes[1] = '\xfe';
+    char* end = encoder.appendToBuffer(bytes.data() + 2, out);
+    bytes.truncate(end - bytes.constData());
+    return bytes;
 }
 
 } // namespace platform
