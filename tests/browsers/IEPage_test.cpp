@@ -4,18 +4,21 @@
 
 #include "AppContext.h"
 #include "Messages.h"
+#include "ResourceProbe.h"
 #include "ScriptedDialogs.h"
 #include "TestMachine.h"
 #include "tarn_REG.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -302,6 +305,33 @@ TEST_F(IEPageTest, UserAgentFieldsTakeStoredTextsEvenEmptyOnes)
     EXPECT_EQ(child<QLineEdit>(*page, "Edit_IE_UserAgent_Version")->text(), QString());
     EXPECT_EQ(child<QLineEdit>(*page, "Edit_IE_UserAgent_Platform")->text(),
               QStringLiteral("Windows NT 5.1"));
+}
+
+// The preview shows the string as it will be sent: what was typed or stored, markup included,
+// as text; nothing it names is loaded.
+TEST_F(IEPageTest, UserAgentPreviewShowsWhatWasTypedAsText)
+{
+    QTemporaryDir dir;
+    const QString large = MakeLargeFile(dir.path(), QStringLiteral("large.bin"));
+    FileReadWatch watch(large);
+    ASSERT_TRUE(watch.valid());
+    const QString stored = QStringLiteral("<b>Mozilla</b><img src=\"%1\">").arg(large);
+    setUserValue(K6, QString(), RegValue::fromString(stored));
+    auto page = makePage();
+    auto* preview = child<QLabel>(*page, "Label_IE_UserAgent_Preview");
+    (void)page->grab();
+    EXPECT_EQ(preview->textFormat(), Qt::PlainText);
+    auto* id = child<QLineEdit>(*page, "Edit_IE_UserAgent_ID");
+    EXPECT_EQ(id->text(), stored);
+    EXPECT_EQ(preview->text(),
+              stored + QStringLiteral(" (compatible; ") +
+                  child<QLineEdit>(*page, "Edit_IE_UserAgent_Version")->text() + QStringLiteral("; ") +
+                  child<QLineEdit>(*page, "Edit_IE_UserAgent_Platform")->text() + QLatin1Char(')'));
+    id->clear();
+    QTest::keyClicks(id, QStringLiteral("<i>typed</i><img src=\"%1\">").arg(large));
+    (void)page->grab();
+    EXPECT_TRUE(preview->text().startsWith(QStringLiteral("<i>typed</i><img src=")));
+    EXPECT_FALSE(watch.touched());
 }
 
 TEST_F(IEPageTest, VersionDefaultFollowsInternetExplorersVersion)
