@@ -1,14 +1,18 @@
 #include "FirefoxPage.h"
 
 #include "AppContext.h"
+#include "ChangeJournal.h"
+#include "ChangeQuestion.h"
 #include "Dialogs.h"
 #include "Messages.h"
+#include "TextHelpers.h"
 #include "ui_FirefoxPage.h"
 
 #include <QTabBar>
 
 FirefoxPage::FirefoxPage(AppContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), ui(std::make_unique<Ui::FirefoxPage>())
+    : QWidget(parent), m_context(context), m_location(firefox::FirefoxLocationFor(context)),
+      ui(std::make_unique<Ui::FirefoxPage>())
 {
     ui->setupUi(this);
 
@@ -149,8 +153,8 @@ void FirefoxPage::setSettings(const firefox::FirefoxSettings& s)
 void FirefoxPage::ReadFirefoxSettings()
 {
     firefox::FirefoxSettings s = settings();
-    if (m_context.machine) {
-        firefox::ReadFirefoxSettings(*m_context.machine, m_profileDir, s);
+    if (m_location) {
+        firefox::ReadFirefoxSettings(*m_location, m_profileDir, s);
     } else {
         m_profileDir.clear();
         s.controlsEnabled = false;
@@ -167,10 +171,12 @@ void FirefoxPage::ReadFirefoxSettings()
 bool FirefoxPage::ApplyFirefoxSettings()
 {
     QString error;
-    const bool written = m_context.machine == nullptr ||
-                         firefox::ApplyFirefoxSettings(*m_context.machine, m_profileDir, settings(), &error);
+    const bool written = !m_location || firefox::ApplyFirefoxSettings(*m_location, m_profileDir, settings(),
+                                                                      m_context.journal, &error);
     Q_EMIT settingsApplied();
-    if (!written) {
+    // A preview only lists what would change; its failure is the real run's to show.
+    const bool previewing = m_context.journal && m_context.journal->previewing();
+    if (!written && !previewing) {
         platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
         dialogs.messageBox(this, error, m_context.AppTitle, platform::MsgIcon::Error);
     }
@@ -185,6 +191,27 @@ void FirefoxPage::ResetFirefoxSettings()
     Q_EMIT settingsApplied();
 }
 
+bool FirefoxPage::refusedWhileFirefoxRuns()
+{
+    if (!m_location || m_profileDir.isEmpty() || !m_location->profileInUse(m_profileDir))
+        return false;
+    platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    dialogs.messageBox(this,
+                       ReplaceAllText(msg::MESSAGE_FIREFOX_RUNNING, QStringLiteral("%1"),
+                                      m_location->shownPath(m_profileDir)),
+                       m_context.AppTitle, platform::MsgIcon::Warning);
+    return true;
+}
+
+QString FirefoxPage::questionFor(const QString& question, const firefox::FirefoxSettings& s)
+{
+    if (!m_location || !m_location->asksBeforeChanging())
+        return question;
+    return QuestionWithChanges(m_context, question, [&] {
+        firefox::ApplyFirefoxSettings(*m_location, m_profileDir, s, m_context.journal);
+    });
+}
+
 void FirefoxPage::AdvGlowButton_Refresh_FirefoxClick()
 {
     ReadFirefoxSettings();
@@ -192,21 +219,39 @@ void FirefoxPage::AdvGlowButton_Refresh_FirefoxClick()
 
 void FirefoxPage::AdvGlowButton_Set_FirefoxClick()
 {
-    if (m_profileDir.isEmpty() || !ApplyFirefoxSettings())
+    if (m_profileDir.isEmpty() || refusedWhileFirefoxRuns())
         return;
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    // The machine folder is changed at once, as ever; the user's own profile only after the
+    // question has listed the changes.
+    if (m_location && m_location->asksBeforeChanging() &&
+        dialogs.messageBox(this, questionFor(msg::MESSAGE_ASK_SURETOAPPLY, settings()), m_context.AppTitle,
+                           platform::MsgIcon::Question,
+                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    {
+        ChangeSession session(m_context.journal, msg::MESSAGE_BACKUP_FIREFOX);
+        if (!ApplyFirefoxSettings())
+            return;
+    }
     dialogs.messageBox(this, msg::MESSAGE_NEED_BROWSERRESTART, m_context.AppTitle,
                        platform::MsgIcon::Information);
 }
 
 void FirefoxPage::AdvGlowButton_Reset_FirefoxClick()
 {
+    if (refusedWhileFirefoxRuns())
+        return;
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
-    if (dialogs.messageBox(this, msg::MESSAGE_ASK_SURETORESET, m_context.AppTitle,
-                           platform::MsgIcon::Question,
+    firefox::FirefoxSettings defaults = settings();
+    firefox::ResetFirefoxSettings(defaults);
+    const QString question = m_profileDir.isEmpty() ? msg::MESSAGE_ASK_SURETORESET
+                                                    : questionFor(msg::MESSAGE_ASK_SURETORESET, defaults);
+    if (dialogs.messageBox(this, question, m_context.AppTitle, platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes ||
         m_profileDir.isEmpty())
         return;
+    ChangeSession session(m_context.journal, msg::MESSAGE_BACKUP_FIREFOX_RESET);
     ResetFirefoxSettings();
     ApplyFirefoxSettings();
 }

@@ -2,6 +2,7 @@
 // profile, on four sub-pages, with "Neu einlesen", "Übernehmen" and "Zurücksetzen".
 #pragma once
 
+#include "FirefoxLocation.h"
 #include "FirefoxSettings.h"
 
 #include <QWidget>
@@ -55,8 +56,13 @@ Q_SIGNALS:
 private:
     void setSampleColor(const QColor& color);
     QColor sampleColor() const;
+    // Says so and gives true while Firefox runs with the profile.
+    bool refusedWhileFirefoxRuns();
+    // The question, listing what writing these settings would change where the location asks so.
+    QString questionFor(const QString& question, const firefox::FirefoxSettings& settings);
 
     AppContext& m_context;
+    std::unique_ptr<firefox::FirefoxLocation> m_location;
     std::unique_ptr<Ui::FirefoxPage> ui;
     QTabBar* m_tabs = nullptr;
     QString m_profileDir;

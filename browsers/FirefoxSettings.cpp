@@ -1,10 +1,8 @@
 #include "FirefoxSettings.h"
 
-#include "AnsiText.h"
 #include "AtomicFile.h"
-#include "FileHelpers.h"
-#include "IniFile.h"
-#include "Machine.h"
+#include "ChangeJournal.h"
+#include "FirefoxLocation.h"
 #include "Messages.h"
 #include "SafePath.h"
 #include "TextHelpers.h"
@@ -15,6 +13,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace firefox {
 
@@ -28,15 +29,10 @@ const QString kSearchInTab = QStringLiteral("browser.search.openintab");
 const QString kCloseButtons = QStringLiteral("browser.tabs.closeButtons");
 const QString kMiddleClick = QStringLiteral("browser.tabs.opentabfor.middleclick");
 const QString kTabMinWidth = QStringLiteral("browser.tabs.tabMinWidth");
+const QString kStyleSheets = QStringLiteral("toolkit.legacyUserProfileCustomizations.stylesheets");
 
 constexpr int kSpinMinimum = 0;
 constexpr int kSpinMaximum = 10000;
-
-// The file of that name in the folder, whatever the letter case of its spelling on disk.
-QString inFolder(const QString& folder, const QString& name)
-{
-    return platform::findPathCaseInsensitive(QDir(folder).filePath(name));
-}
 
 QString readTextFile(const QString& path, bool* faithful)
 {
@@ -48,16 +44,20 @@ QString readTextFile(const QString& path, bool* faithful)
     return DecodeProfileText(file.readAll(), faithful);
 }
 
-// A file of the profile as the machine shows it, for messages.
-QString shownPath(const platform::Machine& machine, const QString& path)
+// The file as the apply sees it: during a preview, what the preview has written so far.
+QString readTextFile(const QString& path, bool* faithful, const ChangeJournal* journal)
 {
-    const QString windowsPath = machine.windowsPath(path);
-    return windowsPath.isEmpty() ? QDir::toNativeSeparators(path) : windowsPath;
+    if (!journal)
+        return readTextFile(path, faithful);
+    if (faithful)
+        *faithful = true;
+    const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : journal->readFile(path);
+    return bytes ? DecodeProfileText(*bytes, faithful) : QString();
 }
 
-QString fileMessage(const QString& message, const platform::Machine& machine, const QString& path)
+QString fileMessage(const QString& message, const FirefoxLocation& location, const QString& path)
 {
-    return ReplaceAllText(message, QStringLiteral("%1"), shownPath(machine, path));
+    return ReplaceAllText(message, QStringLiteral("%1"), location.shownPath(path));
 }
 
 int lastIndexOf(const StyleList& items, StyleRule rule)
@@ -83,86 +83,25 @@ QString flag(bool on)
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
+// One of the program's own rules stands in the style files: Firefox reads them only when the
+// profile allows user style sheets.
+bool holdsOwnRule(const StyleList& chrome, const StyleList& content)
 {
-    QString reason;
-    if (!platform::saveFileAtomically(path, bytes, &reason)) {
-        if (error)
-            *error =
-                QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
-        return false;
-    }
-    return true;
-}
-
-// The profile profiles.ini names (the default one, else the first), when it lies among the
-// user's own files: the program runs elevated and must not be sent to write elsewhere.
-QString profileFromIni(const platform::Machine& machine, const QString& firefoxWindowsDir)
-{
-    const QString firefoxDir = machine.nativePath(firefoxWindowsDir);
-    if (firefoxDir.isEmpty())
-        return {};
-    const QString iniPath = inFolder(firefoxDir, QStringLiteral("profiles.ini"));
-    platform::IniFile ini;
-    if (!QFileInfo(iniPath).isFile() || !ini.load(iniPath))
-        return {};
-    QString chosen;
-    for (const QString& section : ini.sections()) {
-        if (!section.startsWith(QLatin1String("Profile"), Qt::CaseInsensitive) ||
-            ini.string(section, QStringLiteral("Path")).isEmpty())
-            continue;
-        if (ini.integer(section, QStringLiteral("Default"), 0) == 1) {
-            chosen = section;
-            break;
-        }
-        if (chosen.isEmpty())
-            chosen = section;
-    }
-    if (chosen.isEmpty())
-        return {};
-    QString path = ini.string(chosen, QStringLiteral("Path"));
-    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    QString windowsPath;
-    if (ini.integer(chosen, QStringLiteral("IsRelative"), 1) != 0)
-        windowsPath = firefoxWindowsDir + QLatin1Char('\\') + path;
-    else if (path.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive))
-        windowsPath = path;
-    else
-        return {};
-    const QString folder = machine.nativePath(windowsPath);
-    const QString userProfile = machine.nativePath(machine.profileFolder());
-    // A linked folder is not followed: the link could lead anywhere, out of the machine too.
-    if (folder.isEmpty() || userProfile.isEmpty() || !QFileInfo(folder).isDir() ||
-        !platform::isInsideWithoutLinks(machine.folder(), folder) ||
-        !platform::isLexicallyInside(userProfile, folder) ||
-        QDir::cleanPath(folder) == QDir::cleanPath(userProfile))
-        return {};
-    return QDir::cleanPath(folder);
+    for (const StyleItem& item : chrome)
+        if (HasMarkers(item, StyleRule::TabColor) || HasMarkers(item, StyleRule::SidebarInner) ||
+            HasMarkers(item, StyleRule::SidebarOuter))
+            return true;
+    for (const StyleItem& item : content)
+        if (HasMarkers(item, StyleRule::Marquee))
+            return true;
+    return false;
 }
 
 } // namespace
 
 QString FindFirefoxProfileDir(const platform::Machine& machine)
 {
-    const QString appData = machine.specialFolder(platform::CSIDL_APPDATA);
-    if (appData.isEmpty())
-        return {};
-    const QString firefoxDir = appData + QStringLiteral("\\Mozilla\\Firefox");
-    const QString fromIni = profileFromIni(machine, firefoxDir);
-    if (!fromIni.isEmpty())
-        return fromIni;
-    const QString profiles = machine.nativePath(firefoxDir + QStringLiteral("\\Profiles"));
-    if (profiles.isEmpty() || !QFileInfo(profiles).isDir())
-        return {};
-    QStringList folders;
-    ListSubFolders(profiles, folders);
-    if (folders.isEmpty())
-        return {};
-    // Only the first folder is the profile; when it is a link, there is none to work on.
-    const QString first = QDir(profiles).filePath(folders.first());
-    if (!platform::isInsideWithoutLinks(machine.folder(), first))
-        return {};
-    return first;
+    return MachineFirefoxLocation(machine).findProfile();
 }
 
 QStringList LoadPrefLines(const QString& path, bool* faithful)
@@ -177,15 +116,21 @@ StyleList LoadStyleFile(const QString& path, bool* faithful)
 
 void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& s)
 {
-    profileDir = FindFirefoxProfileDir(machine);
+    ReadFirefoxSettings(MachineFirefoxLocation(machine), profileDir, s);
+}
+
+void ReadFirefoxSettings(const FirefoxLocation& location, QString& profileDir, FirefoxSettings& s)
+{
+    profileDir = location.findProfile();
     if (profileDir.isEmpty()) {
         s.controlsEnabled = false;
         return;
     }
     // A linked file is not read through: what it leads to is no file of this profile.
+    const QString root = location.containmentRoot(profileDir);
     const auto unlinked = [&](const QString& name) {
-        const QString path = inFolder(profileDir, name);
-        return platform::isInsideWithoutLinks(machine.folder(), path) ? path : QString();
+        const QString path = location.fileIn(profileDir, name);
+        return platform::isInsideWithoutLinks(root, path) ? path : QString();
     };
     const QStringList prefs = LoadPrefLines(unlinked(QStringLiteral("prefs.js")));
     const QStringList user = LoadPrefLines(unlinked(QStringLiteral("user.js")));
@@ -268,20 +213,33 @@ void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, 
 bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profileDir,
                           const FirefoxSettings& s, QString* error)
 {
+    return ApplyFirefoxSettings(MachineFirefoxLocation(machine), profileDir, s, nullptr, error);
+}
+
+bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profileDir,
+                          const FirefoxSettings& s, ChangeJournal* journal, QString* error)
+{
     if (profileDir.isEmpty())
         return true;
-    const QString prefsPath = inFolder(profileDir, QStringLiteral("prefs.js"));
-    const QString userPath = inFolder(profileDir, QStringLiteral("user.js"));
-    const QString chromeDir = inFolder(profileDir, QStringLiteral("chrome"));
-    const QString chromePath = inFolder(chromeDir, QStringLiteral("userChrome.css"));
-    const QString contentPath = inFolder(chromeDir, QStringLiteral("userContent.css"));
+    // Firefox writes its preferences back when it ends: what is changed now would be lost.
+    if (location.profileInUse(profileDir)) {
+        if (error)
+            *error = fileMessage(msg::MESSAGE_FIREFOX_RUNNING, location, profileDir);
+        return false;
+    }
+    const QString prefsPath = location.fileIn(profileDir, QStringLiteral("prefs.js"));
+    const QString userPath = location.fileIn(profileDir, QStringLiteral("user.js"));
+    const QString chromeDir = location.fileIn(profileDir, QStringLiteral("chrome"));
+    const QString chromePath = location.fileIn(chromeDir, QStringLiteral("userChrome.css"));
+    const QString contentPath = location.fileIn(chromeDir, QStringLiteral("userContent.css"));
 
-    // The program runs elevated: a link anywhere below the machine folder could send the
-    // writes to any file of the computer. Checked for all four before the first is written.
+    // The program runs elevated: a link anywhere below the root could send the writes to any
+    // file of the computer. Checked for all four before the first is written.
+    const QString root = location.containmentRoot(profileDir);
     for (const QString& path : {prefsPath, userPath, chromePath, contentPath}) {
-        if (!platform::isInsideWithoutLinks(machine.folder(), path)) {
+        if (!platform::isInsideWithoutLinks(root, path)) {
             if (error)
-                *error = fileMessage(msg::MESSAGE_FIREFOX_FILE_LINKED, machine, path);
+                *error = fileMessage(msg::MESSAGE_FIREFOX_FILE_LINKED, location, path);
             return false;
         }
     }
@@ -289,15 +247,15 @@ bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profi
     // A file whose text cannot be read as it is would come back damaged: the rewrite would
     // replace what could not be read, and lines could merge. Nothing is written then.
     bool faithful[4] = {true, true, true, true};
-    QStringList prefs = LoadPrefLines(prefsPath, &faithful[0]);
-    QStringList user = LoadPrefLines(userPath, &faithful[1]);
-    StyleList chrome = LoadStyleFile(chromePath, &faithful[2]);
-    StyleList content = LoadStyleFile(contentPath, &faithful[3]);
+    QStringList prefs = SplitLines(readTextFile(prefsPath, &faithful[0], journal));
+    QStringList user = SplitLines(readTextFile(userPath, &faithful[1], journal));
+    StyleList chrome = ParseStyleText(readTextFile(chromePath, &faithful[2], journal));
+    StyleList content = ParseStyleText(readTextFile(contentPath, &faithful[3], journal));
     const QString paths[4] = {prefsPath, userPath, chromePath, contentPath};
     for (int i = 0; i < 4; ++i) {
         if (!faithful[i]) {
             if (error)
-                *error = fileMessage(msg::MESSAGE_FIREFOX_FILE_UNREADABLE, machine, paths[i]);
+                *error = fileMessage(msg::MESSAGE_FIREFOX_FILE_UNREADABLE, location, paths[i]);
             return false;
         }
     }
@@ -359,21 +317,56 @@ bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profi
             user.append(line);
     }
 
-    if (!writeFile(prefsPath, EncodeProfileText(PrefText(prefs)), error))
+    if (location.styleSheetsNeedPreference() && holdsOwnRule(chrome, content)) {
+        const QString line = prefLine(kStyleSheets, flag(true));
+        int index = -1;
+        QString found;
+        if (FindPrefLine(user, kStyleSheets, index, found))
+            user[index] = line;
+        else
+            user.append(line);
+    }
+
+    const bool previewing = journal && journal->previewing();
+    // Every write goes through the journal when there is one, so that it is backed up; what
+    // the apply makes anew belongs to the profile's user.
+    const auto writeFile = [&](const QString& path, const QByteArray& bytes) {
+        struct stat st
+        {
+        };
+        const bool existed = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+        QString reason;
+        const bool written = journal ? journal->writeFile(path, bytes, &reason)
+                                     : platform::saveFileAtomically(path, bytes, &reason);
+        if (!written) {
+            if (error)
+                *error = QStringLiteral("Cannot create file \"%1\". %2")
+                             .arg(QDir::toNativeSeparators(path), reason);
+            return false;
+        }
+        if (!existed && !previewing)
+            location.adoptNew(path);
+        return true;
+    };
+
+    if (!writeFile(prefsPath, EncodeProfileText(PrefText(prefs))))
         return false;
-    if (!writeFile(userPath, EncodeProfileText(PrefText(user)), error))
+    if (!writeFile(userPath, EncodeProfileText(PrefText(user))))
         return false;
     // A profile Firefox has never started with a style sheet has no chrome folder yet.
-    if (!QFileInfo(chromeDir).isDir() && !QDir().mkpath(chromeDir)) {
-        if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(chromePath),
-                              QStringLiteral("The folder cannot be created."));
-        return false;
+    if (!previewing && !QFileInfo(chromeDir).isDir()) {
+        if (!QDir().mkpath(chromeDir)) {
+            if (error)
+                *error = QStringLiteral("Cannot create file \"%1\". %2")
+                             .arg(QDir::toNativeSeparators(chromePath),
+                                  QStringLiteral("The folder cannot be created."));
+            return false;
+        }
+        location.adoptNew(chromeDir);
     }
-    if (!writeFile(chromePath, EncodeProfileText(StyleText(chrome)), error))
+    if (!writeFile(chromePath, EncodeProfileText(StyleText(chrome))))
         return false;
-    return writeFile(contentPath, EncodeProfileText(StyleText(content)), error);
+    return writeFile(contentPath, EncodeProfileText(StyleText(content)));
 }
 
 void ResetFirefoxSettings(FirefoxSettings& s)

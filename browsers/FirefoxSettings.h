@@ -9,11 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+class ChangeJournal;
+
 namespace platform {
 class Machine;
 }
 
 namespace firefox {
+
+class FirefoxLocation;
 
 // The controls of the "Firefox" page, named after them.
 struct FirefoxSettings
@@ -49,12 +53,20 @@ StyleList LoadStyleFile(const QString& path, bool* faithful = nullptr);
 // Finds the profile (profileDir) and fills the record from its four files. Without a profile
 // the record only loses controlsEnabled. Neither a linked profile folder nor a linked file is
 // followed: a linked file reads as missing.
+void ReadFirefoxSettings(const FirefoxLocation& location, QString& profileDir, FirefoxSettings& settings);
 void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& settings);
 // Writes prefs.js, user.js, chrome\userChrome.css and chrome\userContent.css, each replaced
-// as a whole. Ends at the first file that cannot be written (error names it); the files
-// before it stay written. Writes nothing and gives the program's message in error when a
-// symbolic link stands anywhere between the machine folder and one of the four files, or
-// when one of them cannot be read faithfully. Does nothing without a profile.
+// as a whole, through the journal when one is given (backed up in its session; only listed in
+// its preview). Ends at the first file that cannot be written (error names it); the files
+// before it stay written. Writes nothing and gives the program's message in error while
+// Firefox runs with the profile, when a symbolic link stands anywhere between the location's
+// root and one of the four files, or when one of them cannot be read faithfully. Where the
+// location's Firefox needs it, a program's style rule comes with the preference that lets
+// Firefox read the style files. Files and folders made anew go to the profile's user. Does
+// nothing without a profile.
+bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profileDir,
+                          const FirefoxSettings& settings, ChangeJournal* journal = nullptr,
+                          QString* error = nullptr);
 bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profileDir,
                           const FirefoxSettings& settings, QString* error = nullptr);
 void ResetFirefoxSettings(FirefoxSettings& settings);

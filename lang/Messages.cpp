@@ -210,6 +210,9 @@ const char k_MESSAGE_BACKUPS_ASK[] = "Soll der Zustand vor „%1“ (%2) wiederh
 const char k_MESSAGE_BACKUPS_DONE[] = "Der frühere Zustand wurde wiederhergestellt.";
 const char k_MESSAGE_BACKUPS_FAILED[] = "Der frühere Zustand konnte nicht vollständig wiederhergestellt werden: %1";
 const char k_MESSAGE_ABSENT[] = "nicht vorhanden";
+const char k_MESSAGE_FIREFOX_RUNNING[] = "Firefox läuft gerade mit dem Profil \"%1\". Firefox schreibt seine Einstellungen beim Beenden neu, die Änderungen gingen dabei verloren. Bitte beenden Sie Firefox und übernehmen Sie die Einstellungen dann erneut. Es wurde nichts geändert.";
+const char k_MESSAGE_BACKUP_FIREFOX[] = "Firefox-Einstellungen übernommen";
+const char k_MESSAGE_BACKUP_FIREFOX_RESET[] = "Firefox-Einstellungen zurückgesetzt";
 QString MESSAGE_TRANSLATOR_NAME = QString::fromUtf8(k_MESSAGE_TRANSLATOR_NAME);
 QString MESSAGE_TRANSLATOR_EMAIL = QString::fromUtf8(k_MESSAGE_TRANSLATOR_EMAIL);
 QString MESSAGE_BETAVERSION = QString::fromUtf8(k_MESSAGE_BETAVERSION);
@@ -354,6 +357,9 @@ QString MESSAGE_BACKUPS_ASK = QString::fromUtf8(k_MESSAGE_BACKUPS_ASK);
 QString MESSAGE_BACKUPS_DONE = QString::fromUtf8(k_MESSAGE_BACKUPS_DONE);
 QString MESSAGE_BACKUPS_FAILED = QString::fromUtf8(k_MESSAGE_BACKUPS_FAILED);
 QString MESSAGE_ABSENT = QString::fromUtf8(k_MESSAGE_ABSENT);
+QString MESSAGE_FIREFOX_RUNNING = QString::fromUtf8(k_MESSAGE_FIREFOX_RUNNING);
+QString MESSAGE_BACKUP_FIREFOX = QString::fromUtf8(k_MESSAGE_BACKUP_FIREFOX);
+QString MESSAGE_BACKUP_FIREFOX_RESET = QString::fromUtf8(k_MESSAGE_BACKUP_FIREFOX_RESET);
 
 const QList<MessageEntry>& MessageTable()
 {
@@ -508,6 +514,9 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_BACKUPS_DONE", &MESSAGE_BACKUPS_DONE, k_MESSAGE_BACKUPS_DONE},
         {"MESSAGE_BACKUPS_FAILED", &MESSAGE_BACKUPS_FAILED, k_MESSAGE_BACKUPS_FAILED},
         {"MESSAGE_ABSENT", &MESSAGE_ABSENT, k_MESSAGE_ABSENT},
+        {"MESSAGE_FIREFOX_RUNNING", &MESSAGE_FIREFOX_RUNNING, k_MESSAGE_FIREFOX_RUNNING},
+        {"MESSAGE_BACKUP_FIREFOX", &MESSAGE_BACKUP_FIREFOX, k_MESSAGE_BACKUP_FIREFOX},
+        {"MESSAGE_BACKUP_FIREFOX_RESET", &MESSAGE_BACKUP_FIREFOX_RESET, k_MESSAGE_BACKUP_FIREFOX_RESET},
     };
     return table;
 }

@@ -151,6 +151,9 @@ extern QString MESSAGE_BACKUPS_ASK;
 extern QString MESSAGE_BACKUPS_DONE;
 extern QString MESSAGE_BACKUPS_FAILED;
 extern QString MESSAGE_ABSENT;
+extern QString MESSAGE_FIREFOX_RUNNING;
+extern QString MESSAGE_BACKUP_FIREFOX;
+extern QString MESSAGE_BACKUP_FIREFOX_RESET;
 
 struct MessageEntry
 {

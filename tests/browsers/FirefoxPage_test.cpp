@@ -4,6 +4,7 @@
 #include "FirefoxPage.h"
 
 #include "AppContext.h"
+#include "ChangeJournal.h"
 #include "Machine.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
@@ -986,4 +987,54 @@ TEST_F(FirefoxPageTest, ProfilesIniCannotLeadOutOfTheMachine)
         click(*page, "AdvGlowButton_Set_Firefox");
         EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
+}
+
+TEST_F(FirefoxPageTest, ApplyAndResetAreBackedUpWithoutAQuestion)
+{
+    // The machine folder is changed at once, as ever; the journal keeps what was there.
+    QTemporaryDir backups;
+    ChangeJournal journal(backups.path(), QStringLiteral("machine:test"), nullptr);
+    journal.setPathDisplay([this](const QString& native) { return machine.machine().windowsPath(native); });
+    context.journal = &journal;
+    const QStringList files = {QStringLiteral("prefs.js"), QStringLiteral("user.js"),
+                               QStringLiteral("chrome/userChrome.css"),
+                               QStringLiteral("chrome/userContent.css")};
+    QMap<QString, QByteArray> before;
+    for (const QString& file : files)
+        before[file] = exists(file) ? read(file) : QByteArray("<missing>");
+    const auto now = [&] {
+        QMap<QString, QByteArray> state;
+        for (const QString& file : files)
+            state[file] = exists(file) ? read(file) : QByteArray("<missing>");
+        return state;
+    };
+
+    auto page = makePage();
+    child<QSpinBox>(*page, "AdvSpinEdit_FireFox_browser_tabs_tabMinWidth")->setValue(200);
+    setChecked(*page, "CheckBox_FireFox_Marquee", false);
+    click(*page, "AdvGlowButton_Set_Firefox");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).text, msg::MESSAGE_NEED_BROWSERRESTART);
+    ASSERT_NE(now(), before);
+    QList<BackupInfo> list = journal.backups();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().title, msg::MESSAGE_BACKUP_FIREFOX);
+    ASSERT_FALSE(list.first().items.isEmpty());
+    EXPECT_TRUE(list.first().items.first().what.startsWith(kProfileWindows))
+        << list.first().items.first().what.toStdString();
+    QString error;
+    ASSERT_TRUE(journal.restore(list.first().id, &error)) << error.toStdString();
+    EXPECT_EQ(now(), before);
+
+    dialogs.clear();
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    page->ReadFirefoxSettings();
+    click(*page, "AdvGlowButton_Reset_Firefox");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).text, msg::MESSAGE_ASK_SURETORESET);
+    ASSERT_NE(now(), before);
+    list = journal.backups();
+    EXPECT_EQ(list.first().title, msg::MESSAGE_BACKUP_FIREFOX_RESET);
+    ASSERT_TRUE(journal.restore(list.first().id, &error)) << error.toStdString();
+    EXPECT_EQ(now(), before);
 }

@@ -1,0 +1,284 @@
+#include "FirefoxLocation.h"
+
+#include "AppContext.h"
+#include "FileHelpers.h"
+#include "IniFile.h"
+#include "Machine.h"
+#include "SafePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace firefox {
+
+namespace {
+
+// The section profiles.ini names as the profile: the one marked Default=1, else the first
+// one with a path.
+QString chosenProfileSection(const platform::IniFile& ini)
+{
+    QString chosen;
+    for (const QString& section : ini.sections()) {
+        if (!section.startsWith(QLatin1String("Profile"), Qt::CaseInsensitive) ||
+            ini.string(section, QStringLiteral("Path")).isEmpty())
+            continue;
+        if (ini.integer(section, QStringLiteral("Default"), 0) == 1)
+            return section;
+        if (chosen.isEmpty())
+            chosen = section;
+    }
+    return chosen;
+}
+
+// The profile profiles.ini names (the default one, else the first), when it lies among the
+// user's own files: the program runs elevated and must not be sent to write elsewhere.
+QString profileFromIni(const platform::Machine& machine, const QString& firefoxWindowsDir)
+{
+    const QString firefoxDir = machine.nativePath(firefoxWindowsDir);
+    if (firefoxDir.isEmpty())
+        return {};
+    const QString iniPath =
+        platform::findPathCaseInsensitive(QDir(firefoxDir).filePath(QStringLiteral("profiles.ini")));
+    platform::IniFile ini;
+    if (!QFileInfo(iniPath).isFile() || !ini.load(iniPath))
+        return {};
+    const QString chosen = chosenProfileSection(ini);
+    if (chosen.isEmpty())
+        return {};
+    QString path = ini.string(chosen, QStringLiteral("Path"));
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString windowsPath;
+    if (ini.integer(chosen, QStringLiteral("IsRelative"), 1) != 0)
+        windowsPath = firefoxWindowsDir + QLatin1Char('\\') + path;
+    else if (path.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive))
+        windowsPath = path;
+    else
+        return {};
+    const QString folder = machine.nativePath(windowsPath);
+    const QString userProfile = machine.nativePath(machine.profileFolder());
+    // A linked folder is not followed: the link could lead anywhere, out of the machine too.
+    if (folder.isEmpty() || userProfile.isEmpty() || !QFileInfo(folder).isDir() ||
+        !platform::isInsideWithoutLinks(machine.folder(), folder) ||
+        !platform::isLexicallyInside(userProfile, folder) ||
+        QDir::cleanPath(folder) == QDir::cleanPath(userProfile))
+        return {};
+    return QDir::cleanPath(folder);
+}
+
+// profiles.ini as Firefox on Linux writes it: UTF-8. Text that is no clean UTF-8 names no
+// folder for certain.
+std::optional<QString> decodeIni(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString MachineFirefoxLocation::findProfile() const
+{
+    const QString appData = m_machine.specialFolder(platform::CSIDL_APPDATA);
+    if (appData.isEmpty())
+        return {};
+    const QString firefoxDir = appData + QStringLiteral("\\Mozilla\\Firefox");
+    const QString fromIni = profileFromIni(m_machine, firefoxDir);
+    if (!fromIni.isEmpty())
+        return fromIni;
+    const QString profiles = m_machine.nativePath(firefoxDir + QStringLiteral("\\Profiles"));
+    if (profiles.isEmpty() || !QFileInfo(profiles).isDir())
+        return {};
+    QStringList folders;
+    ListSubFolders(profiles, folders);
+    if (folders.isEmpty())
+        return {};
+    // Only the first folder is the profile; when it is a link, there is none to work on.
+    const QString first = QDir(profiles).filePath(folders.first());
+    if (!platform::isInsideWithoutLinks(m_machine.folder(), first))
+        return {};
+    return first;
+}
+
+QString MachineFirefoxLocation::containmentRoot(const QString&) const
+{
+    return m_machine.folder();
+}
+
+QString MachineFirefoxLocation::fileIn(const QString& folder, const QString& name) const
+{
+    // Windows finds the file whatever the letter case of its spelling on disk.
+    return platform::findPathCaseInsensitive(QDir(folder).filePath(name));
+}
+
+QString MachineFirefoxLocation::shownPath(const QString& nativePath) const
+{
+    const QString windowsPath = m_machine.windowsPath(nativePath);
+    return windowsPath.isEmpty() ? QDir::toNativeSeparators(nativePath) : windowsPath;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QStringList UserFirefoxLocation::firefoxFolders() const
+{
+    if (m_home.isEmpty())
+        return {};
+    const QDir home(m_home);
+    return {home.filePath(QStringLiteral(".mozilla/firefox")),
+            home.filePath(QStringLiteral("snap/firefox/common/.mozilla/firefox")),
+            home.filePath(QStringLiteral(".var/app/org.mozilla.firefox/.mozilla/firefox"))};
+}
+
+QString UserFirefoxLocation::findProfile() const
+{
+    for (const QString& firefoxDir : firefoxFolders()) {
+        const QString iniPath = QDir(firefoxDir).filePath(QStringLiteral("profiles.ini"));
+        const QFileInfo info(iniPath);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        // This Firefox is the user's; when its files are reached through a link, or name a
+        // profile elsewhere, there is no profile to work on rather than another one.
+        if (!platform::isInsideWithoutLinks(m_home, iniPath) || !info.isFile())
+            return {};
+        QFile file(iniPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const std::optional<QString> text = decodeIni(file.readAll());
+        if (!text)
+            return {};
+        const QString profile = DefaultProfileFromIni(*text, firefoxDir);
+        if (profile.isEmpty() || profile == QDir::cleanPath(firefoxDir) ||
+            !platform::isInsideWithoutLinks(firefoxDir, profile) || !QFileInfo(profile).isDir())
+            return {};
+        return profile;
+    }
+    return {};
+}
+
+QString UserFirefoxLocation::containmentRoot(const QString& profileDir) const
+{
+    for (const QString& firefoxDir : firefoxFolders())
+        if (platform::isLexicallyInside(firefoxDir, profileDir))
+            return firefoxDir;
+    return {};
+}
+
+QString UserFirefoxLocation::fileIn(const QString& folder, const QString& name) const
+{
+    // Firefox on Linux opens its files by their exact names.
+    return QDir(folder).filePath(name);
+}
+
+QString UserFirefoxLocation::shownPath(const QString& nativePath) const
+{
+    return QDir::toNativeSeparators(nativePath);
+}
+
+void UserFirefoxLocation::adoptNew(const QString& path) const
+{
+    // Run as root for the user, the program must not leave root's files in the user's profile:
+    // Firefox could not rewrite them. The group is the one of the folder the file is made in.
+    if (::geteuid() != 0)
+        return;
+    struct stat folder
+    {
+    };
+    const gid_t group = ::lstat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+                            ? folder.st_gid
+                            : gid_t(-1);
+    (void)::lchown(QFile::encodeName(path).constData(), uid_t(m_uid), group);
+}
+
+bool UserFirefoxLocation::profileInUse(const QString& profileDir) const
+{
+    // Firefox marks its profile twice: a link "lock" whose target ends in "+PID", and an fcntl
+    // lock on ".parentlock" while it runs. A link whose process is gone is a crash's leftover.
+    const QByteArray lock = QFile::encodeName(QDir(profileDir).filePath(QStringLiteral("lock")));
+    struct stat st
+    {
+    };
+    if (::lstat(lock.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char target[256];
+        const ssize_t length = ::readlink(lock.constData(), target, sizeof target);
+        if (length > 0 && size_t(length) < sizeof target) {
+            const QByteArray text(target, length);
+            const qsizetype at = text.lastIndexOf(":+");
+            bool ok = false;
+            const long pid = at >= 0 ? text.mid(at + 2).toLong(&ok) : 0;
+            if (ok && pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+                return true;
+        }
+    }
+    const QByteArray parentLock = QFile::encodeName(QDir(profileDir).filePath(QStringLiteral(".parentlock")));
+    const int fd = ::open(parentLock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct flock query
+    {
+    };
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<FirefoxLocation> FirefoxLocationFor(const AppContext& context)
+{
+    if (context.target == TargetKind::ThisComputer)
+        return std::make_unique<UserFirefoxLocation>(context.launchingUserHome, context.launchingUid);
+    if (context.machine)
+        return std::make_unique<MachineFirefoxLocation>(*context.machine);
+    return nullptr;
+}
+
+QString DefaultProfileFromIni(const QString& iniText, const QString& firefoxDir)
+{
+    platform::IniFile ini;
+    ini.parse(iniText);
+    const QStringList sections = ini.sections();
+    QString path;
+    bool relative = true;
+    // Since Firefox 67 each installation keeps its own default; the first install's is taken.
+    for (const QString& section : sections) {
+        if (section.startsWith(QLatin1String("Install"), Qt::CaseInsensitive) &&
+            !ini.string(section, QStringLiteral("Default")).isEmpty()) {
+            path = ini.string(section, QStringLiteral("Default"));
+            relative = !QDir::isAbsolutePath(path);
+            for (const QString& profile : sections)
+                if (profile.startsWith(QLatin1String("Profile"), Qt::CaseInsensitive) &&
+                    ini.string(profile, QStringLiteral("Path")) == path) {
+                    relative = ini.integer(profile, QStringLiteral("IsRelative"), 1) != 0;
+                    break;
+                }
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        const QString chosen = chosenProfileSection(ini);
+        if (chosen.isEmpty())
+            return {};
+        path = ini.string(chosen, QStringLiteral("Path"));
+        relative = ini.integer(chosen, QStringLiteral("IsRelative"), 1) != 0;
+    }
+    if (relative)
+        return QDir::cleanPath(firefoxDir + QLatin1Char('/') + path);
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+
+} // namespace firefox
