@@ -13,6 +13,7 @@
 #include "Form_QM4_IC.h"
 #include "Machine.h"
 #include "AnsiText.h"
+#include "ProgramData.h"
 #include "SingleInstance.h"
 #include "Users.h"
 #include "tarn_REG.h"
@@ -94,14 +95,16 @@ void LinkpaceStartup::showFatal(const QString& text)
 
 bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* error)
 {
-    QString appDir = m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
-    while (appDir.size() > 1 && appDir.endsWith(QLatin1Char('/')))
-        appDir.chop(1);
-    m_context.AppDir = appDir;
+    QString exeDir = m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
+    while (exeDir.size() > 1 && exeDir.endsWith(QLatin1Char('/')))
+        exeDir.chop(1);
+    m_exeDir = exeDir;
+    // An installed program keeps its data in share/linkpace; AppDir is where the data lies.
+    m_context.AppDir = ProgramDataDir(exeDir);
 
     m_machine = std::make_unique<platform::Machine>();
     const QString folder = platform::Machine::chooseFolder(arguments);
-    if (!m_machine->open(folder, platform::Machine::findTemplate(appDir), error))
+    if (!m_machine->open(folder, platform::Machine::findTemplate(exeDir), error))
         return false;
     platform::setAnsiCodePage(m_machine->ansiCodePage());
     m_machine->setUserName(m_options.users->currentUserName());
@@ -153,7 +156,7 @@ StartResult LinkpaceStartup::ExportTranslation()
     CurrentLanguageFile = QStringLiteral("de-de");
     TranslationExportMode = true;
     const auto endOfExport = qScopeGuard([] { TranslationExportMode = false; });
-    const QString folder = TranslationDir(m_context.AppDir);
+    const QString folder = ExportFolder();
     const QString version = QStringLiteral("3.20");
     QDir().mkpath(folder);
     QString error;
@@ -181,15 +184,27 @@ StartResult LinkpaceStartup::ExportTranslation()
     return {StartOutcome::Exported, 0};
 }
 
-StartResult LinkpaceStartup::run(const QStringList& arguments)
+QString LinkpaceStartup::ExportFolder() const
+{
+    // The language files of an installation belong to the package: the export goes to the
+    // user's own data folder instead.
+    if (IsInstalledDataDir(m_exeDir, m_context.AppDir)) {
+        QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        if (dataHome.isEmpty())
+            dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+        return QDir(dataHome).filePath(QStringLiteral("linkpace/translation"));
+    }
+    return TranslationDir(m_context.AppDir);
+}
+
+StartResult LinkpaceStartup::prepare(const QStringList& arguments)
 {
     QString error;
     if (!DetectEnvironment(arguments, &error)) {
         showFatal(error);
         return {StartOutcome::MachineUnusable, 1};
     }
-    QApplication::setApplicationDisplayName(QString());
-    QApplication::setApplicationName(m_context.AppTitle);
+    QCoreApplication::setApplicationName(m_context.AppTitle);
     m_context.RegBaseKey = kRegBaseKey;
     m_context.SkinDir = m_context.AppDir + QStringLiteral("/skin");
 
@@ -221,6 +236,15 @@ StartResult LinkpaceStartup::run(const QStringList& arguments)
     m_machine->ensureUserProfile(&profileError);
 
     SelectStartLanguage(m_context);
+    return {StartOutcome::Ran, 0};
+}
+
+StartResult LinkpaceStartup::run(const QStringList& arguments)
+{
+    const StartResult prepared = prepare(arguments);
+    if (prepared.outcome != StartOutcome::Ran)
+        return prepared;
+    QApplication::setApplicationDisplayName(QString());
 
     if (IsExportArgument(arguments))
         return ExportTranslation();

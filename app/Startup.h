@@ -57,6 +57,10 @@ public:
 
     // Runs the start-up in order; the application object must exist.
     StartResult run(const QStringList& arguments);
+    // The steps before the first window: environment and target, the refusals, the launching
+    // user and the language. Outcome Ran when the context is ready; a refusal has been shown
+    // through the dialogs. Needs only a core application object.
+    StartResult prepare(const QStringList& arguments);
 
     // The single-instance guard, taken before the application object is created.
     static bool TakeSingleInstance();
@@ -67,8 +71,11 @@ private:
     bool DetectEnvironment(const QStringList& arguments, QString* error);
     void showFatal(const QString& text);
     StartResult ExportTranslation();
+    // Where "-SAVE" writes: the translation folder, or for an installed program the user's.
+    QString ExportFolder() const;
 
     StartupOptions m_options;
+    QString m_exeDir;
     AppContext m_context;
     std::unique_ptr<platform::Machine> m_machine;
     std::unique_ptr<platform::FileRegistry> m_registry;

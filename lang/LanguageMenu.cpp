@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "LanguageFile.h"
 #include "LanguageList.h"
+#include "QtTranslation.h"
 #include "Translation.h"
 #include "UserAction.h"
 #include "tarn_REG.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QScopeGuard>
 
 int CurrentLanguageId = 0;
 QString CurrentLanguageFile;
@@ -49,6 +51,8 @@ QString existing(const QString& folder, const QString& name)
 
 void SelectStartLanguage(const AppContext& context)
 {
+    // Qt's own texts follow whichever language this ends with.
+    const auto qtTexts = qScopeGuard([] { LoadQtTranslation(); });
     const QString language = UserLanguageCode().toLower();
     const QString country = UserCountryCode().toLower();
     FindLanguageFiles(TranslationDir(context.AppDir));
@@ -164,6 +168,7 @@ void Sprache1Click(QObject* sender, QMenu* Sprache1, AppContext& context, const 
         makeCurrent(i);
         MessagesLoaded = false;
         TranslateWindow(TranslationDir(context.AppDir), CurrentLanguageFile, hooks.window, context.dialogs);
+        LoadQtTranslation();
         if (hooks.FillConnectionTypes)
             hooks.FillConnectionTypes();
         for (QAction* other : Sprache1->actions()) {

@@ -65,6 +65,20 @@ void LoadMessages()
     }
 }
 
+bool LoadMessagesWithoutWindow(const QString& folder, const QString& baseName, platform::Dialogs* dialogs)
+{
+    const QString translation = translationPath(folder, baseName);
+    const QString index = indexPath(folder);
+    if (baseName.isEmpty() || !QFileInfo(translation).isFile() || !QFileInfo(index).isFile())
+        return false;
+    TLang engine;
+    EngineInUse inUse(&engine);
+    engine.ReportDialogs = dialogs;
+    engine.LoadFiles(translation, index);
+    LoadMessages();
+    return true;
+}
+
 int TranslateWindow(const QString& folder, const QString& baseName, QWidget* window,
                     platform::Dialogs* dialogs)
 {

@@ -43,3 +43,8 @@ bool ExportMessages(const QString& folder, const QString& baseName, const QStrin
 // Fills the message table from the engine of the running TranslateWindow; does nothing
 // outside one or when MessagesLoaded is set.
 void LoadMessages();
+
+// Loads the messages of folder/baseName.qlang3 where no window is translated (the command
+// line); false when either language file is missing.
+bool LoadMessagesWithoutWindow(const QString& folder, const QString& baseName,
+                               platform::Dialogs* dialogs = nullptr);

@@ -1,0 +1,15 @@
+# cmake -DSOURCE=<data folder> -DBIN=<bin folder> -DDEV=<dev folder> -P DevTree.cmake
+# Links the developers' folder's data into the sources (the help is built, so it comes from bin).
+function(link from to)
+  if(NOT EXISTS "${to}" AND NOT IS_SYMLINK "${to}")
+    file(CREATE_LINK "${from}" "${to}" SYMBOLIC)
+  endif()
+endfunction()
+link("${SOURCE}/skin" "${DEV}/skin")
+link("${SOURCE}/translation" "${DEV}/translation")
+link("${SOURCE}/machine" "${DEV}/machine-template")
+file(GLOB stock_hosts RELATIVE "${SOURCE}" "${SOURCE}/hosts-*")
+foreach(name IN LISTS stock_hosts)
+  link("${SOURCE}/${name}" "${DEV}/${name}")
+endforeach()
+link("${BIN}/help" "${DEV}/help")

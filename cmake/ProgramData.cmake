@@ -1,0 +1,33 @@
+# The data the programs read at run time, in one list for the build folder and the install:
+# what of data/ belongs beside the program, and where.
+file(GLOB LINKPACE_SKIN_FILES CONFIGURE_DEPENDS
+  "${LINKPACE_DATA_DIR}/skin/*.png" "${LINKPACE_DATA_DIR}/skin/*.bmp" "${LINKPACE_DATA_DIR}/skin/skin.ini")
+file(GLOB LINKPACE_TRANSLATION_FILES CONFIGURE_DEPENDS
+  "${LINKPACE_DATA_DIR}/translation/*.qlang3" "${LINKPACE_DATA_DIR}/translation/index.txt"
+  "${LINKPACE_DATA_DIR}/translation/*.png")
+file(GLOB_RECURSE LINKPACE_MACHINE_FILES CONFIGURE_DEPENDS LIST_DIRECTORIES false "${LINKPACE_DATA_DIR}/machine/*")
+file(GLOB LINKPACE_STOCK_HOSTS_FILES CONFIGURE_DEPENDS "${LINKPACE_DATA_DIR}/hosts-*")
+
+set(stamp "${CMAKE_BINARY_DIR}/linkpace_data.stamp")
+add_custom_command(
+  OUTPUT "${stamp}"
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${LINKPACE_DATA_DIR} -DBIN=${LINKPACE_BIN_DIR}
+          -P "${CMAKE_SOURCE_DIR}/cmake/StageData.cmake"
+  COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+  DEPENDS ${LINKPACE_SKIN_FILES} ${LINKPACE_TRANSLATION_FILES} ${LINKPACE_MACHINE_FILES}
+          ${LINKPACE_STOCK_HOSTS_FILES} "${CMAKE_SOURCE_DIR}/cmake/StageData.cmake"
+  COMMENT "Copying the program's data into bin"
+  VERBATIM)
+add_custom_target(linkpace_data ALL DEPENDS "${stamp}")
+
+# The developers' folder: the programs with their data folders linked into the sources, so
+# that "linkpace -SAVE" started there writes the shipped German language file and index.
+add_custom_target(linkpace_devtree
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${LINKPACE_DEV_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:linkpace> $<TARGET_FILE:qlang3-editor>
+          "${LINKPACE_DEV_DIR}"
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${LINKPACE_DATA_DIR} -DBIN=${LINKPACE_BIN_DIR} -DDEV=${LINKPACE_DEV_DIR}
+          -P "${CMAKE_SOURCE_DIR}/cmake/DevTree.cmake"
+  DEPENDS linkpace qlang3-editor linkpace_help
+  COMMENT "Developers' folder ${LINKPACE_DEV_DIR}, its data linked into the sources"
+  VERBATIM)

@@ -1,0 +1,187 @@
+// The programs installed as a Linux desktop program keeps them (cmake --install into a
+// temporary prefix), found and started from there; and the build folder, whose programs must
+// not write into the sources.
+#include "CommandLineRun.h"
+#include "FakeUsers.h"
+#include "ScriptedDialogs.h"
+#include "Startup.h"
+#include "TLang.h"
+#include "TestMachine.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class InstallTest : public ::testing::Test
+{
+protected:
+    static inline std::unique_ptr<QTemporaryDir> s_prefix;
+    static inline QString s_installLog;
+
+    static void SetUpTestSuite()
+    {
+        s_prefix = std::make_unique<QTemporaryDir>();
+        const ProgramRun run = RunProgram(QStringLiteral(LINKPACE_CMAKE_COMMAND),
+                                          {QStringLiteral("--install"), QStringLiteral(LINKPACE_BUILD_DIR),
+                                           QStringLiteral("--prefix"), s_prefix->path()},
+                                          QProcessEnvironment::systemEnvironment());
+        if (run.exitCode != 0)
+            s_installLog = run.out + run.err;
+    }
+    static void TearDownTestSuite() { s_prefix.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_installLog.isEmpty()) << s_installLog.toStdString(); }
+
+    QString prefix(const QString& relative) const { return s_prefix->path() + QLatin1Char('/') + relative; }
+
+    QTemporaryDir home;
+    QString dataHome = home.path() + QStringLiteral("/data");
+};
+
+TEST_F(InstallTest, EverythingLandsWhereADesktopProgramKeepsIt)
+{
+    for (const char* path :
+         {"bin/linkpace", "bin/qlang3-editor", "lib/linkpace/kes_inet.so", "share/linkpace/skin/skin.ini",
+          "share/linkpace/skin/logo.png", "share/linkpace/translation/de-de.qlang3",
+          "share/linkpace/translation/en-us.qlang3", "share/linkpace/translation/index.txt",
+          "share/linkpace/translation/de-de.png", "share/linkpace/machine/machine.ini",
+          "share/linkpace/hosts-Win2000XP", "share/linkpace/hosts-WinVista",
+          "share/applications/com.kestrune.Linkpace.desktop",
+          "share/applications/com.kestrune.qLang3Editor.desktop",
+          "share/metainfo/com.kestrune.Linkpace.metainfo.xml",
+          "share/mime/packages/com.kestrune.qLang3Editor.xml",
+          "share/icons/hicolor/48x48/apps/com.kestrune.Linkpace.png",
+          "share/icons/hicolor/256x256/apps/com.kestrune.qLang3Editor.png",
+          "share/icons/hicolor/32x32/mimetypes/application-x-qlang3.png"})
+        EXPECT_TRUE(QFileInfo(prefix(QLatin1String(path))).isFile()) << path;
+    if (QFileInfo::exists(QStringLiteral(LINKPACE_BIN_DIR "/help/help.chm"))) {
+        EXPECT_TRUE(QFileInfo(prefix(QStringLiteral("share/linkpace/help/help.chm"))).isFile());
+    }
+    // Only what the program reads: no drawing programs, no sources of the English file.
+    EXPECT_FALSE(QFileInfo::exists(prefix(QStringLiteral("share/linkpace/skin/draw_skin.cpp"))));
+    EXPECT_FALSE(QFileInfo::exists(prefix(QStringLiteral("share/linkpace/translation/sources"))));
+    // Nothing installed leads anywhere else.
+    QDirIterator it(s_prefix->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        EXPECT_FALSE(entry.isSymLink()) << entry.filePath().toStdString();
+    }
+}
+
+TEST_F(InstallTest, InstalledProgramsFindTheirDataAndLibraryFromTheirOwnFolder)
+{
+    // The English language file that ships, read as the installed program will read it.
+    TLang english;
+    english.LoadFiles(prefix(QStringLiteral("share/linkpace/translation/en-us.qlang3")),
+                      prefix(QStringLiteral("share/linkpace/translation/index.txt")));
+    const QString lan = english.ReadItem(QStringLiteral("MESSAGES"), QStringLiteral("MESSAGE_AUTO_TYP_LAN"));
+    ASSERT_FALSE(lan.isEmpty());
+
+    const ProgramRun run =
+        RunProgram(prefix(QStringLiteral("bin/linkpace")), {QStringLiteral("--list-profiles")},
+                   ScriptEnvironment(dataHome, QStringLiteral("en_US.UTF-8")));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QLatin1Char('\t') + lan + QLatin1Char('\t'))) << run.out.toStdString();
+
+    // Its first start makes the user's machine folder from the installed template.
+    const ProgramRun hosts = RunProgram(prefix(QStringLiteral("bin/linkpace")),
+                                        {QStringLiteral("--check-hosts")}, ScriptEnvironment(dataHome));
+    EXPECT_TRUE(hosts.exitCode >= 0 && hosts.exitCode <= 2) << hosts.err.toStdString();
+    EXPECT_TRUE(QFileInfo(dataHome + QStringLiteral("/linkpace/machine/machine.ini")).isFile());
+
+    for (const QString& program : {QStringLiteral("bin/linkpace"), QStringLiteral("bin/qlang3-editor")}) {
+        const ProgramRun version =
+            RunProgram(prefix(program), {QStringLiteral("--version")}, ScriptEnvironment(dataHome));
+        EXPECT_EQ(version.exitCode, 0) << program.toStdString() << version.err.toStdString();
+    }
+}
+
+TEST_F(InstallTest, CleanerOfTheInstalledProgramSparesTheKeepListsSites)
+{
+    TestMachine machine;
+    const QStringList arguments = {
+        QStringLiteral("--clean"), QStringLiteral("cookies"),   QStringLiteral("--browser"),
+        QStringLiteral("ie"),      QStringLiteral("--preview"), QStringLiteral("--machine"),
+        machine.folder()};
+    const ProgramRun all =
+        RunProgram(prefix(QStringLiteral("bin/linkpace")), arguments, ScriptEnvironment(dataHome));
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    QStringList sites;
+    for (const QString& line : all.lines()) {
+        const QString url = line.section(QLatin1Char('\t'), 2, 2);
+        if (url.contains(QLatin1Char('@')))
+            sites << url.section(QLatin1Char('@'), 1).chopped(url.endsWith(QLatin1Char('/')) ? 1 : 0);
+    }
+    ASSERT_GE(sites.size(), 2) << all.out.toStdString();
+
+    QFile keep(prefix(QStringLiteral("share/linkpace/SafeCookies.txt")));
+    const auto removeKeepList = qScopeGuard([&] { keep.remove(); });
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write(sites.first().toLatin1() + "\r\n");
+    keep.close();
+    const ProgramRun kept =
+        RunProgram(prefix(QStringLiteral("bin/linkpace")), arguments, ScriptEnvironment(dataHome));
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_FALSE(kept.out.contains(QLatin1Char('@') + sites.first())) << kept.out.toStdString();
+    EXPECT_TRUE(kept.out.contains(QLatin1Char('@') + sites.last())) << kept.out.toStdString();
+}
+
+TEST_F(InstallTest, TranslationExportOfAnInstalledProgramGoesToTheUsersFolder)
+{
+    const QMap<QString, QByteArray> shipped = FolderSnapshot(prefix(QStringLiteral("share/linkpace")));
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldDataHome); });
+
+    TestMachine machine;
+    FakeUsers users;
+    ScriptedDialogs dialogs;
+    StartupOptions options;
+    options.users = &users;
+    options.dialogs = &dialogs;
+    options.appDir = prefix(QStringLiteral("bin"));
+    options.runEventLoop = false;
+    LinkpaceStartup startup(options);
+    const StartResult result = startup.run(
+        {QStringLiteral("linkpace"), QStringLiteral("-SAVE"), QStringLiteral("--machine"), machine.folder()});
+    EXPECT_EQ(result.outcome, StartOutcome::Exported);
+    EXPECT_EQ(result.exitCode, 0) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(startup.context().AppDir, QDir::cleanPath(prefix(QStringLiteral("share/linkpace"))));
+    EXPECT_TRUE(QFileInfo(dataHome + QStringLiteral("/linkpace/translation/de-de.qlang3")).isFile());
+    EXPECT_EQ(FolderSnapshot(prefix(QStringLiteral("share/linkpace"))), shipped);
+}
+
+TEST(BuildFolder, DataBesideTheProgramsAreCopiesNotLinksIntoTheSources)
+{
+    const QDir bin(QStringLiteral(LINKPACE_BIN_DIR));
+    const QStringList names = QStringList{QStringLiteral("skin"), QStringLiteral("translation"),
+                                          QStringLiteral("machine-template")} +
+                              bin.entryList({QStringLiteral("hosts-*")}, QDir::Files | QDir::System);
+    for (const QString& name : names) {
+        const QFileInfo entry(bin.filePath(name));
+        EXPECT_TRUE(entry.exists()) << name.toStdString();
+        EXPECT_FALSE(entry.isSymLink()) << name.toStdString();
+    }
+    QDirIterator it(bin.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QString sources = QDir(QStringLiteral(LINKPACE_SOURCE_DATA_DIR)).canonicalPath();
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink()) {
+            EXPECT_FALSE(entry.canonicalFilePath().startsWith(sources)) << entry.filePath().toStdString();
+        }
+    }
+}
+
+} // namespace
