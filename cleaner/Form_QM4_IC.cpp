@@ -4,9 +4,11 @@
 #include "ui_Form_QM4_IC.h"
 
 #include "AppContext.h"
+#include "ComputerTraceSource.h"
 #include "Dialogs.h"
 #include "LanguageMenu.h"
 #include "Machine.h"
+#include "MachineTraceSource.h"
 #include "Messages.h"
 #include "TAdvTabSetUniCode.h"
 #include "TExBar.h"
@@ -182,6 +184,10 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
     }
     m_logic = std::make_unique<ICnoGUI>(context, *urlCache);
     m_logic->processEvents = [this] { processPendingEvents(); };
+    if (context.target == TargetKind::ThisComputer)
+        m_source = std::make_unique<ComputerTraceSource>(context, *m_logic);
+    else
+        m_source = std::make_unique<MachineTraceSource>(*m_logic);
 
     buildLists();
     buildPopupMenu();
@@ -192,6 +198,8 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
     // 1. Translation and caption.
     TranslateWindow(TranslationDir(context.AppDir), CurrentLanguageFile, this, context.dialogs);
     setWindowTitle(context.AppTitle);
+    applyBrowserOffers();
+    applyTargetTexts();
 
     // 2. Side bar, 3. the introduction.
     m_icons = drawIcons();
@@ -530,13 +538,7 @@ void TForm_QM4_IC::LoadCleanerSettings()
 {
     using platform::RegRoot;
     const QString key = m_context.RegBaseKey + QStringLiteral("\\Options");
-    for (QAbstractButton* box : {static_cast<QAbstractButton*>(ui->CheckBox_IC_IE),
-                                 static_cast<QAbstractButton*>(ui->CheckBox_IC_Firefox),
-                                 static_cast<QAbstractButton*>(ui->CheckBox_IC_Opera),
-                                 static_cast<QAbstractButton*>(ui->CheckBox_IC_Cache),
-                                 static_cast<QAbstractButton*>(ui->CheckBox_IC_Cookies),
-                                 static_cast<QAbstractButton*>(ui->CheckBox_IC_History),
-                                 static_cast<QAbstractButton*>(ui->CheckBox_KeepCookies)})
+    for (QAbstractButton* box : storedBoxes())
         LoadCheckBoxFromRegistry(*m_context.registry, RegRoot::CurrentUser, key, box->objectName(), box);
     setKeepSites(LoadKeepList(m_context.AppDir));
 }
@@ -546,13 +548,7 @@ void TForm_QM4_IC::SaveCleanerSettings()
     using platform::RegRoot;
     const QString key = m_context.RegBaseKey + QStringLiteral("\\Options");
     runUserAction(m_context, this, [&] {
-        for (QAbstractButton* box : {static_cast<QAbstractButton*>(ui->CheckBox_IC_IE),
-                                     static_cast<QAbstractButton*>(ui->CheckBox_IC_Firefox),
-                                     static_cast<QAbstractButton*>(ui->CheckBox_IC_Opera),
-                                     static_cast<QAbstractButton*>(ui->CheckBox_IC_Cache),
-                                     static_cast<QAbstractButton*>(ui->CheckBox_IC_Cookies),
-                                     static_cast<QAbstractButton*>(ui->CheckBox_IC_History),
-                                     static_cast<QAbstractButton*>(ui->CheckBox_KeepCookies)})
+        for (QAbstractButton* box : storedBoxes())
             SaveCheckBoxToRegistry(*m_context.registry, RegRoot::CurrentUser, key, box->objectName(), box);
     });
     QString error;
@@ -586,6 +582,70 @@ void TForm_QM4_IC::setStatusText(const QString& text)
     m_statusPanel->setText(text);
 }
 
+QList<QPair<QCheckBox*, TraceBrowser>> TForm_QM4_IC::browserBoxes() const
+{
+    return {{ui->CheckBox_IC_IE, InternetExplorer},
+            {ui->CheckBox_IC_Firefox, Firefox},
+            {ui->CheckBox_IC_Opera, Opera},
+            {ui->CheckBox_IC_Chromium, Chromium},
+            {ui->CheckBox_IC_Chrome, GoogleChrome}};
+}
+
+QList<QAbstractButton*> TForm_QM4_IC::storedBoxes() const
+{
+    // A browser that cannot be searched here keeps the state stored for where it can.
+    QList<QAbstractButton*> boxes;
+    for (const auto& [box, browser] : browserBoxes())
+        if (m_source->offer(browser) == BrowserOffer::Searched)
+            boxes << box;
+    boxes << ui->CheckBox_IC_Cache << ui->CheckBox_IC_Cookies << ui->CheckBox_IC_History
+          << ui->CheckBox_KeepCookies;
+    return boxes;
+}
+
+void TForm_QM4_IC::applyBrowserOffers()
+{
+    for (const auto& [box, browser] : browserBoxes()) {
+        const BrowserOffer offer = m_source->offer(browser);
+        box->setVisible(offer != BrowserOffer::Hidden);
+        box->setEnabled(offer == BrowserOffer::Searched);
+        if (offer != BrowserOffer::Absent)
+            continue;
+        box->setChecked(false);
+        // One line beside the box says why it cannot be chosen.
+        box->resize(box->sizeHint().width(), box->height());
+        if (!m_ieAbsent) {
+            m_ieAbsent = new QLabel(box->parentWidget());
+            m_ieAbsent->setObjectName(QStringLiteral("Label_IC_Absent"));
+            m_ieAbsent->setTextFormat(Qt::PlainText);
+        }
+        m_ieAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+        m_ieAbsent->setEnabled(false);
+        const int left = box->x() + box->width() + 16;
+        m_ieAbsent->setGeometry(left, box->y(), std::max(100, 520 - left), box->height());
+        box->setAccessibleDescription(m_ieAbsent->text());
+    }
+}
+
+void TForm_QM4_IC::applyTargetTexts()
+{
+    // Where the keep list spares every browser's cookies, the texts do not say it is for
+    // Internet Explorer only. The export writes the design's own texts.
+    if (!m_source->keepListCoversAllBrowsers() || TranslationExportMode)
+        return;
+    ui->CheckBox_KeepCookies->setText(msg::MESSAGE_IC_KEEPCOOKIES_ALL);
+    ui->Label_IC_KeepInfo->setText(msg::MESSAGE_IC_KEEPINFO_ALL);
+    if (QAction* keep = m_popup->findChild<QAction*>(QStringLiteral("Popup_Cookies")))
+        keep->setText(msg::MESSAGE_IC_POPUP_KEEP);
+}
+
+void TForm_QM4_IC::showNotices()
+{
+    const QStringList notices = m_source->TakeNotices();
+    if (!notices.isEmpty())
+        message(notices.join(QStringLiteral("\r\n\r\n")), platform::MsgIcon::Warning);
+}
+
 platform::MsgAnswer TForm_QM4_IC::message(const QString& text, platform::MsgIcon icon,
                                           platform::MsgButtons buttons)
 {
@@ -612,7 +672,7 @@ void TForm_QM4_IC::RunTraceSearch()
     logic.FoundCount = 0;
     logic.DeletedCount = 0;
     logic.DeletedBytes = 0;
-    logic.ClearFileLists();
+    m_source->BeginSearch();
     for (TraceListModel* model : m_lists)
         model->clear();
     ui->ProgressBar_Search->setValue(0);
@@ -631,9 +691,7 @@ void TForm_QM4_IC::RunTraceSearch()
     const QList<QPair<QCheckBox*, TraceKind>> kinds = {{ui->CheckBox_IC_Cache, TraceKind::Cache},
                                                        {ui->CheckBox_IC_Cookies, TraceKind::Cookies},
                                                        {ui->CheckBox_IC_History, TraceKind::History}};
-    const QList<QPair<QCheckBox*, TraceBrowser>> browsers = {{ui->CheckBox_IC_IE, InternetExplorer},
-                                                             {ui->CheckBox_IC_Firefox, Firefox},
-                                                             {ui->CheckBox_IC_Opera, Opera}};
+    const QList<QPair<QCheckBox*, TraceBrowser>> browsers = browserBoxes();
     const QString status[] = {msg::MESSAGE_IC_STATUS_CACHE, msg::MESSAGE_IC_STATUS_COOKIES,
                               msg::MESSAGE_IC_STATUS_HISTORY};
     for (const auto& [kindBox, kind] : kinds) {
@@ -644,30 +702,27 @@ void TForm_QM4_IC::RunTraceSearch()
         for (const auto& [browserBox, browser] : browsers) {
             if (logic.AbortRequested)
                 break;
-            if (!browserBox->isChecked())
+            if (!browserBox->isChecked() || m_source->offer(browser) != BrowserOffer::Searched)
                 continue;
             ui->Label_Search->setText(browserBox->text().remove(QLatin1Char('&')) + QStringLiteral(" - ") +
                                       status[int(kind)]);
             processPendingEvents();
-            logic.FoundCount += logic.ScanTraces(kind, browser);
+            logic.FoundCount += m_source->ScanTraces(kind, browser);
         }
     }
 
     m_exBar->setEnabled(true);
     m_busy = false;
     if (logic.AbortRequested) {
+        m_source->TakeNotices();
         message(msg::MESSAGE_IC_ABORTED, platform::MsgIcon::Information);
         ShowCleanerAction(1);
         logic.FoundCount = 0;
         return;
     }
-    logic.AddFileRows(logic.FirefoxCacheFiles, *m_lists[0], Firefox);
-    logic.AddFileRows(logic.OperaCacheFiles, *m_lists[0], Opera);
-    logic.AddFileRows(logic.FirefoxCookieFiles, *m_lists[1], Firefox);
-    logic.AddFileRows(logic.OperaCookieFiles, *m_lists[1], Opera);
-    logic.AddFileRows(logic.FirefoxHistoryFiles, *m_lists[2], Firefox);
-    logic.AddFileRows(logic.OperaHistoryFiles, *m_lists[2], Opera);
+    m_source->AddRows(*m_lists[0], *m_lists[1], *m_lists[2]);
     RefreshDetailCaptions();
+    showNotices();
 
     const qsizetype rows = m_lists[0]->size() + m_lists[1]->size() + m_lists[2]->size();
     if (rows > 0) {
@@ -731,31 +786,19 @@ void TForm_QM4_IC::RunTraceDeletion()
     processPendingEvents();
     m_exBar->setEnabled(false);
 
-    // An abort ends the run after the item under way: no later phase starts.
-    if (ui->CheckBox_IC_IE->isChecked()) {
-        if (ui->CheckBox_IC_Cache->isChecked() && !logic.AbortRequested) {
-            logic.TargetList = m_lists[0];
-            logic.DeleteIeEntries(QString(), platform::NORMAL_CACHE_ENTRY);
-        }
-        if (ui->CheckBox_IC_Cookies->isChecked() && !logic.AbortRequested) {
-            logic.TargetList = m_lists[1];
-            logic.DeleteIeEntries(QStringLiteral("cookie:"),
-                                  platform::COOKIE_CACHE_ENTRY | platform::NORMAL_CACHE_ENTRY);
-        }
-        if (ui->CheckBox_IC_History->isChecked() && !logic.AbortRequested) {
-            logic.TargetList = m_lists[2];
-            logic.DeleteIeEntries(QStringLiteral("visited:"),
-                                  platform::URLHISTORY_CACHE_ENTRY | platform::NORMAL_CACHE_ENTRY);
-            if (!logic.AbortRequested)
-                runUserAction(m_context, this, [&] { logic.DeleteTypedUrls(); });
-        }
-    }
-    for (TraceListModel* model : m_lists)
-        logic.DeleteFileRows(*model);
+    DeletionChoice choice;
+    choice.internetExplorer =
+        ui->CheckBox_IC_IE->isChecked() && m_source->offer(InternetExplorer) == BrowserOffer::Searched;
+    choice.cache = ui->CheckBox_IC_Cache->isChecked();
+    choice.cookies = ui->CheckBox_IC_Cookies->isChecked();
+    choice.history = ui->CheckBox_IC_History->isChecked();
+    m_source->DeleteChecked(
+        m_lists, choice, [this](const std::function<void()>& step) { runUserAction(m_context, this, step); });
 
     m_exBar->setEnabled(true);
     m_busy = false;
     RefreshDetailCaptions();
+    showNotices();
     if (logic.AbortRequested) {
         message(msg::MESSAGE_IC_ABORTED, platform::MsgIcon::Information);
         ShowCleanerAction(1);
@@ -791,7 +834,9 @@ void TForm_QM4_IC::RunTraceDeletion()
 
 void TForm_QM4_IC::KeepSitesOfSelectedCookies()
 {
-    if (message(msg::MESSAGE_IC_SURESAFECOOKIE, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
+    const QString& question = m_source->keepListCoversAllBrowsers() ? msg::MESSAGE_IC_SURESAFECOOKIE_ALL
+                                                                    : msg::MESSAGE_IC_SURESAFECOOKIE;
+    if (message(question, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
         platform::MsgAnswer::Yes)
         return;
     QList<int> rows;

@@ -4,12 +4,15 @@
 
 #include "Dialogs.h"
 #include "ICnoGUI.h"
+#include "TraceSource.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 
 struct AppContext;
+class QAbstractButton;
+class QCheckBox;
 class QMenu;
 class QTreeView;
 class QLabel;
@@ -36,6 +39,8 @@ public:
     std::function<void()> OnHelp;
 
     ICnoGUI& logic() { return *m_logic; }
+    // Where the traces are found: the machine folder's or this computer's.
+    TraceSource& source() { return *m_source; }
     TExBar* exBar() const { return m_exBar; }
     TraceListModel& list(TraceKind kind);
     QTreeView* view(TraceKind kind) const;
@@ -82,11 +87,21 @@ private:
     QStringList keepSites() const;
     void setKeepSites(const QStringList& sites);
     void setStatusText(const QString& text);
+    // The browser boxes with their browsers, in the order they are searched.
+    QList<QPair<QCheckBox*, TraceBrowser>> browserBoxes() const;
+    // The boxes whose state is kept between runs: those of the browsers searched here, the
+    // kinds and the keep-list switch.
+    QList<QAbstractButton*> storedBoxes() const;
+    void applyBrowserOffers();
+    void applyTargetTexts();
+    void showNotices();
 
     std::unique_ptr<Ui::Form_QM4_IC> ui;
     AppContext& m_context;
     std::unique_ptr<platform::UrlCache> m_ownCache;
     std::unique_ptr<ICnoGUI> m_logic;
+    std::unique_ptr<TraceSource> m_source;
+    QLabel* m_ieAbsent = nullptr;
     TraceListModel* m_lists[3] = {};
     TExBar* m_exBar = nullptr;
     TExBarItem* m_currentItem = nullptr;

@@ -1,5 +1,7 @@
 #include "TraceListModel.h"
 
+#include "RichText.h"
+
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
@@ -40,9 +42,14 @@ int TraceListModel::columnCount(const QModelIndex& parent) const
 
 QString TraceListModel::cellText(const TraceRow& row, int column) const
 {
-    const QString place = row.Browser == InternetExplorer ? row.Url : row.LocalPath;
-    if (m_kind == TraceKind::History)
-        return column == 0 ? place : QString::number(row.Size);
+    const bool record = row.Record != TraceRecord::None;
+    const QString place = row.Browser == InternetExplorer || record ? row.Url : row.LocalPath;
+    if (m_kind == TraceKind::History) {
+        if (column != 0)
+            return QString::number(row.Size);
+        // A page of a browser's history is known by its address and its title.
+        return record && !row.Name.isEmpty() ? place + QStringLiteral("  –  ") + row.Name : place;
+    }
     switch (column) {
     case 0:
         return row.Name;
@@ -60,8 +67,10 @@ QVariant TraceListModel::data(const QModelIndex& index, int role) const
     const Entry& entry = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return cellText(entry.row, index.column());
+    case Qt::ToolTipRole:
+        // Addresses and file names are data; a tool tip would read markup in them.
+        return richtext::PlainToolTip(cellText(entry.row, index.column()));
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return entry.checked ? Qt::Checked : Qt::Unchecked;

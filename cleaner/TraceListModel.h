@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 enum class TraceKind
 {
@@ -18,7 +19,22 @@ enum TraceBrowser : quint8
 {
     InternetExplorer = 0,
     Opera = 3,
-    Firefox = 5
+    Firefox = 5,
+    Chromium = 6,
+    GoogleChrome = 7
+};
+
+// What a row of this computer's browsers stands for when it is not a file of its own: a row
+// of one of the browser's databases.
+enum class TraceRecord : quint8
+{
+    None, // a file, or an entry of the URL cache
+    FirefoxCookie,
+    FirefoxPage,
+    FirefoxFormEntry,
+    ChromiumCookie,
+    ChromiumPage,
+    ChromiumDownload
 };
 
 struct TraceRow
@@ -29,6 +45,14 @@ struct TraceRow
     qint32 Size = 0;
     QString Url;
     bool Deleted = false;
+
+    // Rows of a database (LocalPath is the database file): the row's key, and the values that
+    // must still be found with it when it is deleted, so a key used again since the search
+    // never takes another row. For a file of this computer, Match holds the folder it must
+    // stay inside.
+    TraceRecord Record = TraceRecord::None;
+    qint64 RowKey = 0;
+    QStringList Match;
 };
 
 class TraceListModel : public QAbstractTableModel

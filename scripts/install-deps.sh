@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libicu-dev
   fp-utils libchm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   iproute2 xvfb x11-utils imagemagick fonts-dejavu-core

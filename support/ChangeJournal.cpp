@@ -134,6 +134,7 @@ struct ChangeJournal::Prior
     std::optional<QByteArray> bytes;
     QString copyName; // the copy inside the backup folder
     uint uid = 0, gid = 0, mode = 0;
+    bool opaque = false; // kept whole: no line comparison
     // kernel parameter / interface MTU
     QString param;
     std::optional<QString> text;
@@ -436,6 +437,12 @@ bool ChangeJournal::writeManifest(QString* error)
             o.insert(QStringLiteral("uid"), qint64(p.uid));
             o.insert(QStringLiteral("gid"), qint64(p.gid));
             o.insert(QStringLiteral("mode"), qint64(p.mode));
+            if (p.opaque) {
+                o.insert(QStringLiteral("opaque"), true);
+                o.insert(QStringLiteral("old"), QString());
+                o.insert(QStringLiteral("new"), QString());
+                break;
+            }
             QFile now(p.path);
             const QByteArray after = now.open(QIODevice::ReadOnly) ? now.readAll() : QByteArray();
             QStringList removed, added;
@@ -652,6 +659,27 @@ bool ChangeJournal::removeFile(const QString& path, QString* error)
     return true;
 }
 
+bool ChangeJournal::backupFile(const QString& path, QString* error)
+{
+    if (m_previewing)
+        return true;
+    auto capture = [&](Prior& prior) {
+        prior.kind = ChangeItem::Kind::File;
+        prior.path = path;
+        prior.what = displayPath(path);
+        prior.bytes = readFile(path);
+        prior.opaque = true;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            prior.uid = st.st_uid;
+            prior.gid = st.st_gid;
+            prior.mode = st.st_mode & 07777;
+        }
+        return true;
+    };
+    return remember(QStringLiteral("file:") + path, capture, error);
+}
+
 std::optional<QString> ChangeJournal::kernelParameter(const QString& name) const
 {
     if (m_previewing && m_previewKernel.contains(name))
@@ -794,6 +822,11 @@ bool ChangeJournal::restore(const QString& id, QString* error)
         case ChangeItem::Kind::File: {
             const QString path = o.value(QStringLiteral("path")).toString();
             const QString copy = o.value(QStringLiteral("copy")).toString();
+            // A file kept whole is kept whole again before the restore overwrites it.
+            if (o.value(QStringLiteral("opaque")).toBool() && !backupFile(path, &why)) {
+                ok = false;
+                break;
+            }
             if (existed) {
                 if (copy.contains(QStringLiteral("..")) || !copy.startsWith(QStringLiteral("files/"))) {
                     ok = false;

@@ -62,6 +62,11 @@ public:
 
     bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     bool removeFile(const QString& path, QString* error = nullptr);
+    // Keeps the file's present state (its bytes, or that it does not exist) in the open session
+    // without changing the file, before something else changes it in place (a database changed
+    // through its own engine); a restore puts that state back. Such a file is kept whole, not
+    // compared line by line. Does nothing outside a session or in a preview.
+    bool backupFile(const QString& path, QString* error = nullptr);
     // The file as an action sees it: in a preview, what the preview has written so far.
     std::optional<QByteArray> readFile(const QString& path) const;
 

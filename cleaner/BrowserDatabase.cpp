@@ -1,0 +1,510 @@
+#include "BrowserDatabase.h"
+
+#include "SafePath.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+std::atomic<int> g_connections{0};
+
+// One connection of its own for one piece of work, gone with the object.
+class Connection
+{
+public:
+    explicit Connection(const QString& path)
+        : m_name(QStringLiteral("linkpace-cleaner-%1").arg(++g_connections))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        // A browser that holds the database answers "busy" at once, not after seconds.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+        m_open = db.open();
+        m_error = db.lastError();
+    }
+    ~Connection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return m_open; }
+    const QSqlError& openError() const { return m_error; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+    QSqlError m_error;
+};
+
+DatabaseResult fromError(const QSqlError& error)
+{
+    DatabaseResult result;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */)
+        result.status = DatabaseStatus::Locked;
+    else if (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */)
+        result.status = DatabaseStatus::Damaged;
+    else
+        result.status = DatabaseStatus::Failed;
+    result.detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return result;
+}
+
+DatabaseResult damaged(const QString& detail)
+{
+    return {DatabaseStatus::Damaged, detail};
+}
+
+// Runs a statement with its values bound in order.
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {})
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+// The columns of a table (none when it does not exist).
+bool columnsOf(const QSqlDatabase& db, const QString& table, QStringList& columns, QSqlError& error)
+{
+    columns.clear();
+    QSqlQuery query(db);
+    if (!run(query, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})) {
+        error = query.lastError();
+        return false;
+    }
+    while (query.next())
+        columns << query.value(0).toString();
+    return true;
+}
+
+// What the cleaner needs of the database's layout.
+struct Layout
+{
+    bool placesForeignCount = false; // moz_places.foreign_count (bookmark keywords and the like)
+    bool chromiumEncryptedValue = false;
+    bool chromiumSearchTerms = false;
+    bool chromiumDownloads = false;
+};
+
+DatabaseResult readLayout(const QSqlDatabase& db, BrowserDatabaseKind kind, Layout& layout)
+{
+    struct Need
+    {
+        const char* table;
+        QStringList columns;
+        bool required;
+    };
+    QList<Need> needs;
+    switch (kind) {
+    case BrowserDatabaseKind::FirefoxCookies:
+        needs = {{"moz_cookies", {"id", "host", "name", "path", "value"}, true}};
+        break;
+    case BrowserDatabaseKind::FirefoxPlaces:
+        // Without the bookmarks table a page could not be told from a bookmark's page.
+        needs = {{"moz_places", {"id", "url", "title"}, true},
+                 {"moz_historyvisits", {"place_id"}, true},
+                 {"moz_bookmarks", {"fk"}, true}};
+        break;
+    case BrowserDatabaseKind::FirefoxForms:
+        needs = {{"moz_formhistory", {"id", "fieldname", "value"}, true}};
+        break;
+    case BrowserDatabaseKind::ChromiumCookies:
+        needs = {{"cookies", {"creation_utc", "host_key", "name", "path", "value"}, true}};
+        break;
+    case BrowserDatabaseKind::ChromiumHistory:
+        needs = {{"urls", {"id", "url", "title"}, true},
+                 {"visits", {"url"}, true},
+                 {"keyword_search_terms", {"url_id"}, false},
+                 {"downloads", {"id", "guid", "target_path"}, false},
+                 {"downloads_url_chains", {"id", "chain_index", "url"}, false}};
+        break;
+    }
+    bool downloads = true;
+    for (const Need& need : std::as_const(needs)) {
+        QStringList columns;
+        QSqlError error;
+        if (!columnsOf(db, QLatin1String(need.table), columns, error))
+            return fromError(error);
+        bool complete = !columns.isEmpty();
+        for (const QString& column : need.columns)
+            complete = complete && columns.contains(column);
+        if (!complete && need.required)
+            return damaged(QStringLiteral("unexpected layout: table %1").arg(QLatin1String(need.table)));
+        const QLatin1String table(need.table);
+        if (table == QLatin1String("moz_places"))
+            layout.placesForeignCount = columns.contains(QStringLiteral("foreign_count"));
+        if (table == QLatin1String("cookies"))
+            layout.chromiumEncryptedValue = columns.contains(QStringLiteral("encrypted_value"));
+        if (table == QLatin1String("keyword_search_terms"))
+            layout.chromiumSearchTerms = complete;
+        if (table == QLatin1String("downloads") || table == QLatin1String("downloads_url_chains"))
+            downloads = downloads && complete;
+    }
+    layout.chromiumDownloads = kind == BrowserDatabaseKind::ChromiumHistory && downloads;
+    return {};
+}
+
+QString siteOfHost(const QString& host)
+{
+    return host.startsWith(QLatin1Char('.')) ? host.mid(1) : host;
+}
+
+bool isRegularOrMissing(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+DatabaseResult readRows(const QSqlDatabase& db, BrowserDatabaseKind kind, const Layout& layout,
+                        QList<DatabaseRow>& rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    auto fail = [&] { return fromError(query.lastError()); };
+    switch (kind) {
+    case BrowserDatabaseKind::FirefoxCookies:
+        if (!run(query,
+                 QStringLiteral("SELECT id, host, name, path, length(CAST(name AS BLOB)) + "
+                                "length(CAST(value AS BLOB)) FROM moz_cookies ORDER BY host, name, id")))
+            return fail();
+        while (query.next()) {
+            DatabaseRow row;
+            row.record = TraceRecord::FirefoxCookie;
+            row.key = query.value(0).toLongLong();
+            const QString host = query.value(1).toString();
+            row.name = query.value(2).toString();
+            row.match = {host, row.name, query.value(3).toString()};
+            row.url = siteOfHost(host);
+            row.size = query.value(4).toLongLong();
+            rows.append(row);
+        }
+        break;
+    case BrowserDatabaseKind::FirefoxPlaces: {
+        // The pages of the history: every page visited, and every page no bookmark (nor any
+        // other reference the browser counts) keeps.
+        const QString sql =
+            layout.placesForeignCount
+                ? QStringLiteral("SELECT p.id, p.url, p.title, length(CAST(p.url AS BLOB)) + "
+                                 "length(CAST(coalesce(p.title, '') AS BLOB)) FROM moz_places p "
+                                 "WHERE EXISTS (SELECT 1 FROM moz_historyvisits v WHERE v.place_id = p.id) "
+                                 "OR (NOT EXISTS (SELECT 1 FROM moz_bookmarks b WHERE b.fk = p.id) "
+                                 "AND coalesce(p.foreign_count, 0) = 0) ORDER BY p.url, p.id")
+                : QStringLiteral("SELECT p.id, p.url, p.title, length(CAST(p.url AS BLOB)) + "
+                                 "length(CAST(coalesce(p.title, '') AS BLOB)) FROM moz_places p "
+                                 "WHERE EXISTS (SELECT 1 FROM moz_historyvisits v WHERE v.place_id = p.id) "
+                                 "OR NOT EXISTS (SELECT 1 FROM moz_bookmarks b WHERE b.fk = p.id) "
+                                 "ORDER BY p.url, p.id");
+        if (!run(query, sql))
+            return fail();
+        while (query.next()) {
+            DatabaseRow row;
+            row.record = TraceRecord::FirefoxPage;
+            row.key = query.value(0).toLongLong();
+            row.url = query.value(1).toString();
+            row.name = query.value(2).toString();
+            row.match = {row.url};
+            row.size = query.value(3).toLongLong();
+            rows.append(row);
+        }
+        break;
+    }
+    case BrowserDatabaseKind::FirefoxForms:
+        if (!run(query, QStringLiteral("SELECT id, fieldname, value, length(CAST(fieldname AS BLOB)) + "
+                                       "length(CAST(value AS BLOB)) FROM moz_formhistory "
+                                       "ORDER BY fieldname, value, id")))
+            return fail();
+        while (query.next()) {
+            DatabaseRow row;
+            row.record = TraceRecord::FirefoxFormEntry;
+            row.key = query.value(0).toLongLong();
+            row.name = query.value(1).toString();
+            row.url = query.value(2).toString();
+            row.match = {row.name, row.url};
+            row.size = query.value(3).toLongLong();
+            rows.append(row);
+        }
+        break;
+    case BrowserDatabaseKind::ChromiumCookies: {
+        const QString sql =
+            layout.chromiumEncryptedValue
+                ? QStringLiteral(
+                      "SELECT creation_utc, host_key, name, path, length(CAST(name AS BLOB)) + "
+                      "length(CAST(value AS BLOB)) + coalesce(length(encrypted_value), 0) FROM cookies "
+                      "ORDER BY host_key, name, creation_utc")
+                : QStringLiteral(
+                      "SELECT creation_utc, host_key, name, path, length(CAST(name AS BLOB)) + "
+                      "length(CAST(value AS BLOB)) FROM cookies ORDER BY host_key, name, creation_utc");
+        if (!run(query, sql))
+            return fail();
+        while (query.next()) {
+            DatabaseRow row;
+            row.record = TraceRecord::ChromiumCookie;
+            row.key = query.value(0).toLongLong();
+            const QString host = query.value(1).toString();
+            row.name = query.value(2).toString();
+            row.match = {host, row.name, query.value(3).toString()};
+            row.url = siteOfHost(host);
+            row.size = query.value(4).toLongLong();
+            rows.append(row);
+        }
+        break;
+    }
+    case BrowserDatabaseKind::ChromiumHistory:
+        if (!run(query,
+                 QStringLiteral("SELECT id, url, title, length(CAST(url AS BLOB)) + "
+                                "length(CAST(coalesce(title, '') AS BLOB)) FROM urls ORDER BY url, id")))
+            return fail();
+        while (query.next()) {
+            DatabaseRow row;
+            row.record = TraceRecord::ChromiumPage;
+            row.key = query.value(0).toLongLong();
+            row.url = query.value(1).toString();
+            row.name = query.value(2).toString();
+            row.match = {row.url};
+            row.size = query.value(3).toLongLong();
+            rows.append(row);
+        }
+        if (!layout.chromiumDownloads)
+            break;
+        if (!run(query, QStringLiteral(
+                            "SELECT d.id, d.guid, d.target_path, (SELECT c.url FROM downloads_url_chains c "
+                            "WHERE c.id = d.id ORDER BY c.chain_index DESC LIMIT 1), "
+                            "length(CAST(d.target_path AS BLOB)) FROM downloads d ORDER BY d.id")))
+            return fail();
+        while (query.next()) {
+            DatabaseRow row;
+            row.record = TraceRecord::ChromiumDownload;
+            row.key = query.value(0).toLongLong();
+            row.match = {query.value(1).toString()};
+            row.name = query.value(2).toString();
+            row.url = query.value(3).toString();
+            row.size = query.value(4).toLongLong() + row.url.toUtf8().size();
+            rows.append(row);
+        }
+        break;
+    }
+    return {};
+}
+
+// Deletes one row and what belongs to it alone. A row whose key now names something else is
+// left alone; either way the row the search found is no longer there afterwards.
+bool deleteRow(const QSqlDatabase& db, const Layout& layout, const DatabaseRow& row, QSqlError& error)
+{
+    QSqlQuery query(db);
+    auto step = [&](const QString& sql, const QVariantList& values) {
+        if (run(query, sql, values))
+            return true;
+        error = query.lastError();
+        return false;
+    };
+    // Whether the key still names the row found, by the value given.
+    auto stillNamed = [&](const QString& sql, const QString& expected, bool& named) {
+        if (!run(query, sql, {row.key})) {
+            error = query.lastError();
+            return false;
+        }
+        named = query.next() && query.value(0).toString() == expected;
+        query.finish();
+        return true;
+    };
+    const QString first = row.match.value(0);
+    const QString second = row.match.value(1);
+    const QString third = row.match.value(2);
+    bool named = false;
+    switch (row.record) {
+    case TraceRecord::FirefoxCookie:
+        return step(
+            QStringLiteral("DELETE FROM moz_cookies WHERE id = ? AND host = ? AND name = ? AND path = ?"),
+            {row.key, first, second, third});
+    case TraceRecord::FirefoxFormEntry:
+        return step(
+            QStringLiteral("DELETE FROM moz_formhistory WHERE id = ? AND fieldname = ? AND value = ?"),
+            {row.key, first, second});
+    case TraceRecord::ChromiumCookie:
+        return step(
+            QStringLiteral(
+                "DELETE FROM cookies WHERE creation_utc = ? AND host_key = ? AND name = ? AND path = ?"),
+            {row.key, first, second, third});
+    case TraceRecord::FirefoxPage:
+        if (!stillNamed(QStringLiteral("SELECT url FROM moz_places WHERE id = ?"), first, named))
+            return false;
+        if (!named)
+            return true;
+        if (!step(QStringLiteral("DELETE FROM moz_historyvisits WHERE place_id = ?"), {row.key}))
+            return false;
+        // The page of a bookmark stays: only its visits go.
+        return step(
+            layout.placesForeignCount
+                ? QStringLiteral("DELETE FROM moz_places WHERE id = ? AND coalesce(foreign_count, 0) = 0 "
+                                 "AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = ?)")
+                : QStringLiteral("DELETE FROM moz_places WHERE id = ? "
+                                 "AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = ?)"),
+            {row.key, row.key});
+    case TraceRecord::ChromiumPage:
+        if (!stillNamed(QStringLiteral("SELECT url FROM urls WHERE id = ?"), first, named))
+            return false;
+        if (!named)
+            return true;
+        if (!step(QStringLiteral("DELETE FROM visits WHERE url = ?"), {row.key}))
+            return false;
+        if (layout.chromiumSearchTerms &&
+            !step(QStringLiteral("DELETE FROM keyword_search_terms WHERE url_id = ?"), {row.key}))
+            return false;
+        return step(QStringLiteral("DELETE FROM urls WHERE id = ?"), {row.key});
+    case TraceRecord::ChromiumDownload:
+        if (!layout.chromiumDownloads)
+            return true;
+        if (!stillNamed(QStringLiteral("SELECT guid FROM downloads WHERE id = ?"), first, named))
+            return false;
+        if (!named)
+            return true;
+        if (!step(QStringLiteral("DELETE FROM downloads_url_chains WHERE id = ?"), {row.key}))
+            return false;
+        return step(QStringLiteral("DELETE FROM downloads WHERE id = ?"), {row.key});
+    case TraceRecord::None:
+        break;
+    }
+    return true;
+}
+
+bool exec(const QSqlDatabase& db, const QString& sql, QSqlError& error)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+} // namespace
+
+QStringList DatabaseCompanionFiles(const QString& path)
+{
+    return {path + QStringLiteral("-wal"), path + QStringLiteral("-journal"), path + QStringLiteral("-shm")};
+}
+
+bool IsSafeDatabaseFile(const QString& root, const QString& path)
+{
+    if (!platform::isInsideWithoutLinks(root, path))
+        return false;
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // SQLite opens its journal files by name: a link put there would be written through.
+    for (const QString& companion : DatabaseCompanionFiles(path))
+        if (!isRegularOrMissing(companion))
+            return false;
+    return true;
+}
+
+DatabaseResult ReadDatabaseRows(const QString& root, const QString& path, BrowserDatabaseKind kind,
+                                QList<DatabaseRow>& rows)
+{
+    rows.clear();
+    if (!IsSafeDatabaseFile(root, path))
+        return {DatabaseStatus::Failed, QStringLiteral("not a plain file")};
+    Connection connection(path);
+    if (!connection.isOpen())
+        return fromError(connection.openError());
+    Layout layout;
+    DatabaseResult result = readLayout(connection.db(), kind, layout);
+    if (result.ok())
+        result = readRows(connection.db(), kind, layout, rows);
+    if (!result.ok())
+        rows.clear();
+    return result;
+}
+
+DatabaseResult DeleteDatabaseRows(const QString& root, const QString& path, BrowserDatabaseKind kind,
+                                  QList<DatabaseRow>& rows, const DeletionHooks& hooks)
+{
+    for (DatabaseRow& row : rows)
+        row.deleted = false;
+    if (!IsSafeDatabaseFile(root, path))
+        return {DatabaseStatus::Failed, QStringLiteral("not a plain file")};
+    Connection connection(path);
+    if (!connection.isOpen())
+        return fromError(connection.openError());
+    const QSqlDatabase db = connection.db();
+    QSqlError error;
+    {
+        // A damaged file is left as it is: the browser may still save what it can.
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+            return fromError(check.lastError());
+        if (!check.next())
+            return damaged(QStringLiteral("quick_check"));
+        const QString verdict = check.value(0).toString();
+        if (verdict != QLatin1String("ok"))
+            return damaged(verdict);
+    }
+    Layout layout;
+    DatabaseResult result = readLayout(db, kind, layout);
+    if (!result.ok())
+        return result;
+    {
+        // Whatever a write-ahead log still holds goes into the file first, so the backup of the
+        // file is the whole database.
+        QSqlQuery checkpoint(db);
+        if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            return fromError(checkpoint.lastError());
+        if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+            return {DatabaseStatus::Locked, QStringLiteral("database is locked")};
+    }
+    // From here on no other program writes to the database until the end of the transaction.
+    if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), error))
+        return fromError(error);
+    auto rollback = [&](const DatabaseResult& why) {
+        QSqlError ignored;
+        exec(db, QStringLiteral("ROLLBACK"), ignored);
+        for (DatabaseRow& row : rows)
+            row.deleted = false;
+        return why;
+    };
+    if (hooks.backup) {
+        for (const QString& file :
+             QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-journal")}) {
+            QString why;
+            if (!hooks.backup(file, &why))
+                return rollback({DatabaseStatus::Failed, why});
+        }
+    }
+    for (DatabaseRow& row : rows) {
+        if (hooks.aborted && hooks.aborted())
+            break;
+        if (!deleteRow(db, layout, row, error))
+            return rollback(fromError(error));
+        row.deleted = true;
+        if (hooks.step)
+            hooks.step(row);
+    }
+    if (!exec(db, QStringLiteral("COMMIT"), error))
+        return rollback(fromError(error));
+    // The deleted rows' bytes stay in the file's free pages until it is compacted; a failed
+    // compaction leaves the rows deleted all the same.
+    exec(db, QStringLiteral("VACUUM"), error);
+    return {};
+}
