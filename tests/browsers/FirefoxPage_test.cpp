@@ -5,6 +5,7 @@
 
 #include "AppContext.h"
 #include "ChangeJournal.h"
+#include "FirefoxLocation.h"
 #include "Machine.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
@@ -1037,4 +1038,41 @@ TEST_F(FirefoxPageTest, ApplyAndResetAreBackedUpWithoutAQuestion)
     EXPECT_EQ(list.first().title, msg::MESSAGE_BACKUP_FIREFOX_RESET);
     ASSERT_TRUE(journal.restore(list.first().id, &error)) << error.toStdString();
     EXPECT_EQ(now(), before);
+}
+
+TEST(DefaultProfileTest, ProfilesIniOfLinuxFirefoxNamesTheDefault)
+{
+    const QString dir = QStringLiteral("/home/anna/.mozilla/firefox");
+    struct Case
+    {
+        const char* what;
+        const char* ini;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the install's default wins over Default=1",
+         "[Profile0]\nPath=a.default\nIsRelative=1\nDefault=1\n[Install4F96D1932A9F858E]\nDefault=b.release\n"
+         "Locked=1\n[Profile1]\nPath=b.release\nIsRelative=1\n",
+         dir + QStringLiteral("/b.release")},
+        {"the install's default as an absolute profile",
+         "[Install1]\nDefault=/srv/p\n[Profile0]\nPath=/srv/p\nIsRelative=0\n", QStringLiteral("/srv/p")},
+        {"the install's default naming no profile section",
+         "[Install1]\nDefault=c.alone\n[Profile0]\nPath=a.default\n", dir + QStringLiteral("/c.alone")},
+        {"an install without a default",
+         "[Install1]\nLocked=1\n[Profile0]\nPath=a\n[Profile1]\nPath=b\nDefault=1\n",
+         dir + QStringLiteral("/b")},
+        {"Default=1", "[Profile0]\nPath=a\n[Profile1]\nPath=b\nDefault=1\n", dir + QStringLiteral("/b")},
+        {"the first profile", "[General]\nVersion=2\n[Profile0]\nPath=a\n[Profile1]\nPath=b\n",
+         dir + QStringLiteral("/a")},
+        {"a profile section without a path is none", "[Profile0]\nName=x\nDefault=1\n[Profile1]\nPath=b\n",
+         dir + QStringLiteral("/b")},
+        {"a relative path is cleaned", "[Profile0]\nPath=x/../../../etc\nIsRelative=1\n",
+         QStringLiteral("/home/anna/etc")},
+        {"not relative and not absolute", "[Profile0]\nPath=a\nIsRelative=0\n", QString()},
+        {"no profile", "[General]\nVersion=2\n", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(firefox::DefaultProfileFromIni(QString::fromUtf8(c.ini), dir), c.expected);
+    }
 }
