@@ -213,6 +213,47 @@ const char k_MESSAGE_ABSENT[] = "nicht vorhanden";
 const char k_MESSAGE_FIREFOX_RUNNING[] = "Firefox läuft gerade mit dem Profil \"%1\". Firefox schreibt seine Einstellungen beim Beenden neu, die Änderungen gingen dabei verloren. Bitte beenden Sie Firefox und übernehmen Sie die Einstellungen dann erneut. Es wurde nichts geändert.";
 const char k_MESSAGE_BACKUP_FIREFOX[] = "Firefox-Einstellungen übernommen";
 const char k_MESSAGE_BACKUP_FIREFOX_RESET[] = "Firefox-Einstellungen zurückgesetzt";
+const char k_MESSAGE_CLI_DESCRIPTION[] = "Optimiert die Internetverbindung: TCP/IP-Einstellungen, Browser, Hosts-Datei, MTU-Messung und Internet Cleaner. Ohne Befehl öffnet sich das Programmfenster.";
+const char k_MESSAGE_CLI_OPT_HELP[] = "Zeigt diese Hilfe.";
+const char k_MESSAGE_CLI_OPT_VERSION[] = "Zeigt die Version.";
+const char k_MESSAGE_CLI_OPT_MACHINE[] = "Wirkt auf diesen Maschinenordner.";
+const char k_MESSAGE_CLI_VALUE_FOLDER[] = "Ordner";
+const char k_MESSAGE_CLI_OPT_THIS_COMPUTER[] = "Wirkt auf diesen Computer statt auf den Maschinenordner (Änderungen nur mit Administratorrechten).";
+const char k_MESSAGE_CLI_OPT_LIST_PROFILES[] = "Listet die Verbindungsprofile: Name, Anbindung, MTU, RWIN und TTL.";
+const char k_MESSAGE_CLI_OPT_APPLY_PROFILE[] = "Optimiert alles für ein Verbindungsprofil, wie die automatische Optimierung.";
+const char k_MESSAGE_CLI_VALUE_PROFILE[] = "Profil";
+const char k_MESSAGE_CLI_OPT_ADAPTER[] = "Der Adapter, für den das Profil die MTU setzt (Name, oder \"all\" für alle Adapter).";
+const char k_MESSAGE_CLI_VALUE_ADAPTER[] = "Adapter";
+const char k_MESSAGE_CLI_OPT_DRY_RUN[] = "Zeigt nur, was sich ändern würde (alt → neu), und ändert nichts.";
+const char k_MESSAGE_CLI_OPT_CHECK_HOSTS[] = "Prüft die Hosts-Datei. Exit-Code 0: harmlos, 1: nur Filter, 2: Umleitungen.";
+const char k_MESSAGE_CLI_OPT_CLEAN[] = "Sucht und löscht Internet-Spuren dieser Arten: cache, cookies, history (durch Kommas getrennt) oder all. Cookies der Behalten-Liste bleiben erhalten.";
+const char k_MESSAGE_CLI_VALUE_KINDS[] = "Arten";
+const char k_MESSAGE_CLI_OPT_BROWSER[] = "Nur diese Browser: %1 (durch Kommas getrennt).";
+const char k_MESSAGE_CLI_VALUE_BROWSERS[] = "Browser";
+const char k_MESSAGE_CLI_OPT_PREVIEW[] = "Listet die gefundenen Internet-Spuren und löscht nichts.";
+const char k_MESSAGE_CLI_OPT_MEASURE_MTU[] = "Misst die MTU zu diesem Server; Strg+C hält die Messung an.";
+const char k_MESSAGE_CLI_VALUE_HOST[] = "Server";
+const char k_MESSAGE_CLI_OPT_TTL[] = "Die TTL der Messung (Vorgabe: %1).";
+const char k_MESSAGE_CLI_VALUE_NUMBER[] = "Zahl";
+const char k_MESSAGE_CLI_ONE_COMMAND[] = "Bitte genau einen dieser Befehle angeben: %1";
+const char k_MESSAGE_CLI_OPTION_NEEDS[] = "Die Option %1 gilt nur zusammen mit %2.";
+const char k_MESSAGE_CLI_OPTION_TWICE[] = "Die Option %1 ist mehr als einmal angegeben.";
+const char k_MESSAGE_CLI_ARGUMENT_UNEXPECTED[] = "Unerwartetes Argument \"%1\".";
+const char k_MESSAGE_CLI_UNKNOWN_PROFILE[] = "Unbekanntes Verbindungsprofil \"%1\". --list-profiles zeigt die Profile.";
+const char k_MESSAGE_CLI_UNKNOWN_ADAPTER[] = "Unbekannter Adapter \"%1\". Vorhanden: %2";
+const char k_MESSAGE_CLI_UNKNOWN_KIND[] = "Unbekannte Art von Internet-Spuren \"%1\" (cache, cookies, history oder all).";
+const char k_MESSAGE_CLI_UNKNOWN_BROWSER[] = "Unbekannter Browser \"%1\" (%2).";
+const char k_MESSAGE_CLI_BAD_TTL[] = "Die TTL muss eine ganze Zahl sein: \"%1\"";
+const char k_MESSAGE_CLI_ADAPTER[] = "Adapter: %1";
+const char k_MESSAGE_CLI_HOSTS_FILE[] = "Hosts-Datei: %1";
+const char k_MESSAGE_CLI_HOSTS_COUNTS[] = "%1 Kommentare oder leere Zeilen, %2 Filter, %3 Umleitungen";
+const char k_MESSAGE_CLI_HOSTS_FILTER[] = "Filter: %1";
+const char k_MESSAGE_CLI_HOSTS_STANDARD[] = "Standardeintrag: %1";
+const char k_MESSAGE_CLI_HOSTS_REDIRECT[] = "Umleitung: %1 → %2";
+const char k_MESSAGE_CLI_KIND_CACHE[] = "Cache";
+const char k_MESSAGE_CLI_KIND_COOKIES[] = "Cookies";
+const char k_MESSAGE_CLI_KIND_HISTORY[] = "Verlauf";
+const char k_MESSAGE_CLI_CLEAN_FOUND[] = "%1 Internet-Spuren gefunden (%2 MB).";
 const char k_MESSAGE_IC_BROWSER_RUNNING[] = "%1 läuft gerade mit dem Profil „%2“. Dieses Profil wurde übersprungen; bitte schliessen Sie den Browser und versuchen Sie es erneut.";
 const char k_MESSAGE_IC_DATABASE_LOCKED[] = "Die Datenbank „%1“ wird gerade von einem anderen Programm benutzt. Darin wurde nichts geändert.";
 const char k_MESSAGE_IC_DATABASE_DAMAGED[] = "Die Datenbank „%1“ ist beschädigt oder nicht so aufgebaut, wie der Browser sie anlegt (%2). Darin wurde nichts geändert.";
@@ -369,6 +410,47 @@ QString MESSAGE_ABSENT = QString::fromUtf8(k_MESSAGE_ABSENT);
 QString MESSAGE_FIREFOX_RUNNING = QString::fromUtf8(k_MESSAGE_FIREFOX_RUNNING);
 QString MESSAGE_BACKUP_FIREFOX = QString::fromUtf8(k_MESSAGE_BACKUP_FIREFOX);
 QString MESSAGE_BACKUP_FIREFOX_RESET = QString::fromUtf8(k_MESSAGE_BACKUP_FIREFOX_RESET);
+QString MESSAGE_CLI_DESCRIPTION = QString::fromUtf8(k_MESSAGE_CLI_DESCRIPTION);
+QString MESSAGE_CLI_OPT_HELP = QString::fromUtf8(k_MESSAGE_CLI_OPT_HELP);
+QString MESSAGE_CLI_OPT_VERSION = QString::fromUtf8(k_MESSAGE_CLI_OPT_VERSION);
+QString MESSAGE_CLI_OPT_MACHINE = QString::fromUtf8(k_MESSAGE_CLI_OPT_MACHINE);
+QString MESSAGE_CLI_VALUE_FOLDER = QString::fromUtf8(k_MESSAGE_CLI_VALUE_FOLDER);
+QString MESSAGE_CLI_OPT_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_CLI_OPT_THIS_COMPUTER);
+QString MESSAGE_CLI_OPT_LIST_PROFILES = QString::fromUtf8(k_MESSAGE_CLI_OPT_LIST_PROFILES);
+QString MESSAGE_CLI_OPT_APPLY_PROFILE = QString::fromUtf8(k_MESSAGE_CLI_OPT_APPLY_PROFILE);
+QString MESSAGE_CLI_VALUE_PROFILE = QString::fromUtf8(k_MESSAGE_CLI_VALUE_PROFILE);
+QString MESSAGE_CLI_OPT_ADAPTER = QString::fromUtf8(k_MESSAGE_CLI_OPT_ADAPTER);
+QString MESSAGE_CLI_VALUE_ADAPTER = QString::fromUtf8(k_MESSAGE_CLI_VALUE_ADAPTER);
+QString MESSAGE_CLI_OPT_DRY_RUN = QString::fromUtf8(k_MESSAGE_CLI_OPT_DRY_RUN);
+QString MESSAGE_CLI_OPT_CHECK_HOSTS = QString::fromUtf8(k_MESSAGE_CLI_OPT_CHECK_HOSTS);
+QString MESSAGE_CLI_OPT_CLEAN = QString::fromUtf8(k_MESSAGE_CLI_OPT_CLEAN);
+QString MESSAGE_CLI_VALUE_KINDS = QString::fromUtf8(k_MESSAGE_CLI_VALUE_KINDS);
+QString MESSAGE_CLI_OPT_BROWSER = QString::fromUtf8(k_MESSAGE_CLI_OPT_BROWSER);
+QString MESSAGE_CLI_VALUE_BROWSERS = QString::fromUtf8(k_MESSAGE_CLI_VALUE_BROWSERS);
+QString MESSAGE_CLI_OPT_PREVIEW = QString::fromUtf8(k_MESSAGE_CLI_OPT_PREVIEW);
+QString MESSAGE_CLI_OPT_MEASURE_MTU = QString::fromUtf8(k_MESSAGE_CLI_OPT_MEASURE_MTU);
+QString MESSAGE_CLI_VALUE_HOST = QString::fromUtf8(k_MESSAGE_CLI_VALUE_HOST);
+QString MESSAGE_CLI_OPT_TTL = QString::fromUtf8(k_MESSAGE_CLI_OPT_TTL);
+QString MESSAGE_CLI_VALUE_NUMBER = QString::fromUtf8(k_MESSAGE_CLI_VALUE_NUMBER);
+QString MESSAGE_CLI_ONE_COMMAND = QString::fromUtf8(k_MESSAGE_CLI_ONE_COMMAND);
+QString MESSAGE_CLI_OPTION_NEEDS = QString::fromUtf8(k_MESSAGE_CLI_OPTION_NEEDS);
+QString MESSAGE_CLI_OPTION_TWICE = QString::fromUtf8(k_MESSAGE_CLI_OPTION_TWICE);
+QString MESSAGE_CLI_ARGUMENT_UNEXPECTED = QString::fromUtf8(k_MESSAGE_CLI_ARGUMENT_UNEXPECTED);
+QString MESSAGE_CLI_UNKNOWN_PROFILE = QString::fromUtf8(k_MESSAGE_CLI_UNKNOWN_PROFILE);
+QString MESSAGE_CLI_UNKNOWN_ADAPTER = QString::fromUtf8(k_MESSAGE_CLI_UNKNOWN_ADAPTER);
+QString MESSAGE_CLI_UNKNOWN_KIND = QString::fromUtf8(k_MESSAGE_CLI_UNKNOWN_KIND);
+QString MESSAGE_CLI_UNKNOWN_BROWSER = QString::fromUtf8(k_MESSAGE_CLI_UNKNOWN_BROWSER);
+QString MESSAGE_CLI_BAD_TTL = QString::fromUtf8(k_MESSAGE_CLI_BAD_TTL);
+QString MESSAGE_CLI_ADAPTER = QString::fromUtf8(k_MESSAGE_CLI_ADAPTER);
+QString MESSAGE_CLI_HOSTS_FILE = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_FILE);
+QString MESSAGE_CLI_HOSTS_COUNTS = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS);
+QString MESSAGE_CLI_HOSTS_FILTER = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_FILTER);
+QString MESSAGE_CLI_HOSTS_STANDARD = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_STANDARD);
+QString MESSAGE_CLI_HOSTS_REDIRECT = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_REDIRECT);
+QString MESSAGE_CLI_KIND_CACHE = QString::fromUtf8(k_MESSAGE_CLI_KIND_CACHE);
+QString MESSAGE_CLI_KIND_COOKIES = QString::fromUtf8(k_MESSAGE_CLI_KIND_COOKIES);
+QString MESSAGE_CLI_KIND_HISTORY = QString::fromUtf8(k_MESSAGE_CLI_KIND_HISTORY);
+QString MESSAGE_CLI_CLEAN_FOUND = QString::fromUtf8(k_MESSAGE_CLI_CLEAN_FOUND);
 QString MESSAGE_IC_BROWSER_RUNNING = QString::fromUtf8(k_MESSAGE_IC_BROWSER_RUNNING);
 QString MESSAGE_IC_DATABASE_LOCKED = QString::fromUtf8(k_MESSAGE_IC_DATABASE_LOCKED);
 QString MESSAGE_IC_DATABASE_DAMAGED = QString::fromUtf8(k_MESSAGE_IC_DATABASE_DAMAGED);
@@ -535,6 +617,47 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_FIREFOX_RUNNING", &MESSAGE_FIREFOX_RUNNING, k_MESSAGE_FIREFOX_RUNNING},
         {"MESSAGE_BACKUP_FIREFOX", &MESSAGE_BACKUP_FIREFOX, k_MESSAGE_BACKUP_FIREFOX},
         {"MESSAGE_BACKUP_FIREFOX_RESET", &MESSAGE_BACKUP_FIREFOX_RESET, k_MESSAGE_BACKUP_FIREFOX_RESET},
+        {"MESSAGE_CLI_DESCRIPTION", &MESSAGE_CLI_DESCRIPTION, k_MESSAGE_CLI_DESCRIPTION},
+        {"MESSAGE_CLI_OPT_HELP", &MESSAGE_CLI_OPT_HELP, k_MESSAGE_CLI_OPT_HELP},
+        {"MESSAGE_CLI_OPT_VERSION", &MESSAGE_CLI_OPT_VERSION, k_MESSAGE_CLI_OPT_VERSION},
+        {"MESSAGE_CLI_OPT_MACHINE", &MESSAGE_CLI_OPT_MACHINE, k_MESSAGE_CLI_OPT_MACHINE},
+        {"MESSAGE_CLI_VALUE_FOLDER", &MESSAGE_CLI_VALUE_FOLDER, k_MESSAGE_CLI_VALUE_FOLDER},
+        {"MESSAGE_CLI_OPT_THIS_COMPUTER", &MESSAGE_CLI_OPT_THIS_COMPUTER, k_MESSAGE_CLI_OPT_THIS_COMPUTER},
+        {"MESSAGE_CLI_OPT_LIST_PROFILES", &MESSAGE_CLI_OPT_LIST_PROFILES, k_MESSAGE_CLI_OPT_LIST_PROFILES},
+        {"MESSAGE_CLI_OPT_APPLY_PROFILE", &MESSAGE_CLI_OPT_APPLY_PROFILE, k_MESSAGE_CLI_OPT_APPLY_PROFILE},
+        {"MESSAGE_CLI_VALUE_PROFILE", &MESSAGE_CLI_VALUE_PROFILE, k_MESSAGE_CLI_VALUE_PROFILE},
+        {"MESSAGE_CLI_OPT_ADAPTER", &MESSAGE_CLI_OPT_ADAPTER, k_MESSAGE_CLI_OPT_ADAPTER},
+        {"MESSAGE_CLI_VALUE_ADAPTER", &MESSAGE_CLI_VALUE_ADAPTER, k_MESSAGE_CLI_VALUE_ADAPTER},
+        {"MESSAGE_CLI_OPT_DRY_RUN", &MESSAGE_CLI_OPT_DRY_RUN, k_MESSAGE_CLI_OPT_DRY_RUN},
+        {"MESSAGE_CLI_OPT_CHECK_HOSTS", &MESSAGE_CLI_OPT_CHECK_HOSTS, k_MESSAGE_CLI_OPT_CHECK_HOSTS},
+        {"MESSAGE_CLI_OPT_CLEAN", &MESSAGE_CLI_OPT_CLEAN, k_MESSAGE_CLI_OPT_CLEAN},
+        {"MESSAGE_CLI_VALUE_KINDS", &MESSAGE_CLI_VALUE_KINDS, k_MESSAGE_CLI_VALUE_KINDS},
+        {"MESSAGE_CLI_OPT_BROWSER", &MESSAGE_CLI_OPT_BROWSER, k_MESSAGE_CLI_OPT_BROWSER},
+        {"MESSAGE_CLI_VALUE_BROWSERS", &MESSAGE_CLI_VALUE_BROWSERS, k_MESSAGE_CLI_VALUE_BROWSERS},
+        {"MESSAGE_CLI_OPT_PREVIEW", &MESSAGE_CLI_OPT_PREVIEW, k_MESSAGE_CLI_OPT_PREVIEW},
+        {"MESSAGE_CLI_OPT_MEASURE_MTU", &MESSAGE_CLI_OPT_MEASURE_MTU, k_MESSAGE_CLI_OPT_MEASURE_MTU},
+        {"MESSAGE_CLI_VALUE_HOST", &MESSAGE_CLI_VALUE_HOST, k_MESSAGE_CLI_VALUE_HOST},
+        {"MESSAGE_CLI_OPT_TTL", &MESSAGE_CLI_OPT_TTL, k_MESSAGE_CLI_OPT_TTL},
+        {"MESSAGE_CLI_VALUE_NUMBER", &MESSAGE_CLI_VALUE_NUMBER, k_MESSAGE_CLI_VALUE_NUMBER},
+        {"MESSAGE_CLI_ONE_COMMAND", &MESSAGE_CLI_ONE_COMMAND, k_MESSAGE_CLI_ONE_COMMAND},
+        {"MESSAGE_CLI_OPTION_NEEDS", &MESSAGE_CLI_OPTION_NEEDS, k_MESSAGE_CLI_OPTION_NEEDS},
+        {"MESSAGE_CLI_OPTION_TWICE", &MESSAGE_CLI_OPTION_TWICE, k_MESSAGE_CLI_OPTION_TWICE},
+        {"MESSAGE_CLI_ARGUMENT_UNEXPECTED", &MESSAGE_CLI_ARGUMENT_UNEXPECTED, k_MESSAGE_CLI_ARGUMENT_UNEXPECTED},
+        {"MESSAGE_CLI_UNKNOWN_PROFILE", &MESSAGE_CLI_UNKNOWN_PROFILE, k_MESSAGE_CLI_UNKNOWN_PROFILE},
+        {"MESSAGE_CLI_UNKNOWN_ADAPTER", &MESSAGE_CLI_UNKNOWN_ADAPTER, k_MESSAGE_CLI_UNKNOWN_ADAPTER},
+        {"MESSAGE_CLI_UNKNOWN_KIND", &MESSAGE_CLI_UNKNOWN_KIND, k_MESSAGE_CLI_UNKNOWN_KIND},
+        {"MESSAGE_CLI_UNKNOWN_BROWSER", &MESSAGE_CLI_UNKNOWN_BROWSER, k_MESSAGE_CLI_UNKNOWN_BROWSER},
+        {"MESSAGE_CLI_BAD_TTL", &MESSAGE_CLI_BAD_TTL, k_MESSAGE_CLI_BAD_TTL},
+        {"MESSAGE_CLI_ADAPTER", &MESSAGE_CLI_ADAPTER, k_MESSAGE_CLI_ADAPTER},
+        {"MESSAGE_CLI_HOSTS_FILE", &MESSAGE_CLI_HOSTS_FILE, k_MESSAGE_CLI_HOSTS_FILE},
+        {"MESSAGE_CLI_HOSTS_COUNTS", &MESSAGE_CLI_HOSTS_COUNTS, k_MESSAGE_CLI_HOSTS_COUNTS},
+        {"MESSAGE_CLI_HOSTS_FILTER", &MESSAGE_CLI_HOSTS_FILTER, k_MESSAGE_CLI_HOSTS_FILTER},
+        {"MESSAGE_CLI_HOSTS_STANDARD", &MESSAGE_CLI_HOSTS_STANDARD, k_MESSAGE_CLI_HOSTS_STANDARD},
+        {"MESSAGE_CLI_HOSTS_REDIRECT", &MESSAGE_CLI_HOSTS_REDIRECT, k_MESSAGE_CLI_HOSTS_REDIRECT},
+        {"MESSAGE_CLI_KIND_CACHE", &MESSAGE_CLI_KIND_CACHE, k_MESSAGE_CLI_KIND_CACHE},
+        {"MESSAGE_CLI_KIND_COOKIES", &MESSAGE_CLI_KIND_COOKIES, k_MESSAGE_CLI_KIND_COOKIES},
+        {"MESSAGE_CLI_KIND_HISTORY", &MESSAGE_CLI_KIND_HISTORY, k_MESSAGE_CLI_KIND_HISTORY},
+        {"MESSAGE_CLI_CLEAN_FOUND", &MESSAGE_CLI_CLEAN_FOUND, k_MESSAGE_CLI_CLEAN_FOUND},
         {"MESSAGE_IC_BROWSER_RUNNING", &MESSAGE_IC_BROWSER_RUNNING, k_MESSAGE_IC_BROWSER_RUNNING},
         {"MESSAGE_IC_DATABASE_LOCKED", &MESSAGE_IC_DATABASE_LOCKED, k_MESSAGE_IC_DATABASE_LOCKED},
         {"MESSAGE_IC_DATABASE_DAMAGED", &MESSAGE_IC_DATABASE_DAMAGED, k_MESSAGE_IC_DATABASE_DAMAGED},
