@@ -1,5 +1,7 @@
 #include "HelpViewer.h"
 
+#include "RichText.h"
+
 #include <chm_lib.h>
 
 #include <QDesktopServices>
@@ -54,8 +56,10 @@ QByteArray ChmArchive::read(const QString& path) const
     return data;
 }
 
-// Pages and pictures come out of the open help file; addresses with a scheme of their own
-// (http, mailto) go to the desktop's browser.
+// Pages, pictures and style sheets come out of the open help file, and from nowhere else: its
+// document loads through the program's one rule for rich text, with the help file as the
+// owner's source. Addresses with a scheme of their own (http, mailto) go to the desktop's
+// browser.
 class HelpViewer::Browser : public QTextBrowser
 {
 public:
@@ -63,12 +67,23 @@ public:
     {
         setOpenLinks(true);
         setOpenExternalLinks(false);
+        setDocument(new richtext::GuardedTextDocument(
+            this, [this](int type, const QUrl& name) { return fromHelpFile(type, name); }));
     }
 
+    // Asked for the pages themselves.
     QVariant loadResource(int type, const QUrl& name) override
+    {
+        const QVariant data = fromHelpFile(type, name);
+        return data.isValid() ? data : richtext::StandIn(type);
+    }
+
+    QVariant fromHelpFile(int type, const QUrl& name) const
     {
         // Style sheets and pictures arrive as written in the page; pages come resolved.
         const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("chm"))
+            return {};
         QString path = url.path();
         if (!path.startsWith(QLatin1Char('/')))
             path.prepend(QLatin1Char('/'));

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <unicode/uloc.h>
 
@@ -152,8 +153,9 @@ QString ReadEdition(AppContext& context, const QString& key)
 
 void OpenAddress(AppContext& context, const QString& address)
 {
-    // The address is handed over as written; the browser's failure to start is not reported.
-    context.dialogs->openUrl(QUrl(address, QUrl::TolerantMode));
+    // The address is handed over as built (fully encoded); the browser's failure to start is
+    // not reported.
+    context.dialogs->openUrl(QUrl(address, QUrl::StrictMode));
 }
 
 } // namespace
@@ -188,11 +190,30 @@ QString SystemLanguageCountryCode()
 
 QString LinkTargetAddress(AppContext& context, const QString& target)
 {
-    const QString edition = ReadEdition(context, context.RegBaseKey);
-    return QStringLiteral("http://") + WebHost(context) + QStringLiteral("/linktarget/?product=") +
-           kProductNumber + QStringLiteral("&version=") + kProgramVersion + QStringLiteral("&edition=") +
-           edition + QStringLiteral("&syslang=") + SystemLanguageCountryCode() + QStringLiteral("&lang=") +
-           LanguageCountryCode(CurrentLanguageId) + QStringLiteral("&target=") + target;
+    // Each value is encoded whole: an edition such as "Free&target=x#y" stays one value and
+    // cannot add keys or move the real target into a fragment. The values the program itself
+    // passes (digits, letters, "-" and ".") need no encoding and appear as they are.
+    const std::pair<QString, QString> items[] = {
+        {QStringLiteral("product"), kProductNumber},
+        {QStringLiteral("version"), kProgramVersion},
+        {QStringLiteral("edition"), ReadEdition(context, context.RegBaseKey)},
+        {QStringLiteral("syslang"), SystemLanguageCountryCode()},
+        {QStringLiteral("lang"), LanguageCountryCode(CurrentLanguageId)},
+        {QStringLiteral("target"), target}};
+    QUrlQuery query;
+    for (const auto& [key, value] : items) {
+        // An empty value keeps its "=" ("edition=&syslang=...").
+        QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        if (encoded.isNull())
+            encoded = QLatin1String("");
+        query.addQueryItem(key, encoded);
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setAuthority(WebHost(context));
+    url.setPath(QStringLiteral("/linktarget/"));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
 }
 
 void OpenLinkTarget(AppContext& context, const QString& target)

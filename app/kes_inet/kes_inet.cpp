@@ -257,6 +257,8 @@ int32_t kinet_UpdateManagerDoModalCheck(int32_t handle, void* parentWindow, int3
     auto* label = new QLabel(&dialog);
     label->setObjectName(QStringLiteral("kinet_UpdateText"));
     label->setWordWrap(true);
+    // The edition comes from the registry: shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setText(
         german ? QStringLiteral("Installierte Version: %1%2\n\nDiese Ausgabe sucht nicht selbst im "
                                 "Internet nach Updates. Neue Versionen finden Sie auf der Homepage "

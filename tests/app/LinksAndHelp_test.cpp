@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "LanguageMenu.h"
 #include "LinksAndHelp.h"
+#include "ResourceProbe.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 #include "TestMachine.h"
@@ -196,7 +197,7 @@ TEST_F(LinksTest, EachInternetEntryOpensItsLinkTargetWithTheQueryKeysInOrder)
         EXPECT_EQ(lastUrl().toString(), expected) << name;
     }
     EXPECT_EQ(dialogs.openedUrls().size(), 7);
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(LinksTest, AddressFollowsEditionProgramLanguageAndHostSetting)
@@ -217,6 +218,69 @@ TEST_F(LinksTest, AddressFollowsEditionProgramLanguageAndHostSetting)
     for (const char* bad : {"evil.example/x?target=", "a b", "user@host", "host#frag", ""}) {
         setBase(kWebHostValue, QString::fromLatin1(bad));
         EXPECT_EQ(WebHost(context), kDefaultWebHost) << bad;
+    }
+}
+
+// The addresses of the link targets, for the values the program passes, are exactly the
+// documented ones.
+TEST_F(LinksTest, LinkTargetAddressesForTheProgramsOwnValuesAreAsDocumented)
+{
+    struct Case
+    {
+        const char* edition; // null: no value
+        int lcid;
+        const char* target;
+    };
+    const Case cases[] = {{"Gold", 1031, "friend"},      {nullptr, 1033, "homepage"},
+                          {"", 1036, "products"},        {"Free", 2055, "support"},
+                          {"3.20", 1031, "advertising"}, {"Pro", 1033, "newsletter"},
+                          {"Gold", 9, "myarea"},         {"Gold", 1031, "update"}};
+    for (const Case& c : cases) {
+        if (c.edition)
+            setBase(QStringLiteral("Edition"), QString::fromLatin1(c.edition));
+        else
+            tarn_REG::DeleteRegValue(machine.registry(), RegRoot::LocalMachine, kBase,
+                                     QStringLiteral("Edition"));
+        CurrentLanguageId = c.lcid;
+        const QString expected = QStringLiteral("http://") + kDefaultWebHost +
+                                 QStringLiteral("/linktarget/?product=0381&version=3.20&edition=") +
+                                 QString::fromLatin1(c.edition ? c.edition : "") +
+                                 QStringLiteral("&syslang=") + SystemLanguageCountryCode() +
+                                 QStringLiteral("&lang=") + LanguageCountryCode(c.lcid) +
+                                 QStringLiteral("&target=") + QString::fromLatin1(c.target);
+        EXPECT_EQ(LinkTargetAddress(context, QString::fromLatin1(c.target)), expected) << c.target;
+        OpenLinkTarget(context, QString::fromLatin1(c.target));
+        EXPECT_EQ(lastUrl().toString(QUrl::FullyEncoded), expected) << c.target;
+    }
+}
+
+// Every value stays one value: an edition cannot add keys, end the query or change the target.
+TEST_F(LinksTest, EditionsWithDelimitersStayOneValue)
+{
+    const char* editions[] = {"Free&target=evil#x", "a+b=c", "50% off", "Gold Edition",
+                              "Gr\xc3\xbcn/../x?y", "&&",    "#",       "%26",
+                              "x;y,z'\"<>"};
+    for (const char* raw : editions) {
+        const QString edition = QString::fromUtf8(raw);
+        setBase(QStringLiteral("Edition"), edition);
+        OpenLinkTarget(context, QStringLiteral("support"));
+        const QUrl url = lastUrl();
+        ASSERT_TRUE(url.isValid()) << raw;
+        EXPECT_FALSE(url.hasFragment()) << raw;
+        EXPECT_EQ(url.host(), kDefaultWebHost) << raw;
+        EXPECT_EQ(url.path(), QStringLiteral("/linktarget/")) << raw;
+        const QUrlQuery query(url);
+        QStringList keys;
+        for (const auto& item : query.queryItems())
+            keys << item.first;
+        EXPECT_EQ(keys, (QStringList{QStringLiteral("product"), QStringLiteral("version"),
+                                     QStringLiteral("edition"), QStringLiteral("syslang"),
+                                     QStringLiteral("lang"), QStringLiteral("target")}))
+            << raw;
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("edition"), QUrl::FullyDecoded), edition) << raw;
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("target"), QUrl::FullyDecoded),
+                  QStringLiteral("support"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("product"), QUrl::FullyDecoded), kProductNumber);
     }
 }
 
@@ -393,6 +457,35 @@ TEST_F(LinksTest, TheLibraryKeepsItsUpdateStateUnderItsKey)
               QStringLiteral("de"));
     EXPECT_TRUE(shownText.contains(QStringLiteral("3.20 Gold"))) << shownText.toStdString();
     EXPECT_EQ(endedNow, 0);
+}
+
+TEST_F(LinksTest, TheUpdateDialogShowsTheEditionAsWritten)
+{
+    QTemporaryDir dir;
+    const QString large = MakeLargeFile(dir.path(), QStringLiteral("large.bin"));
+    FileReadWatch watch(large);
+    ASSERT_TRUE(watch.valid());
+    const QString edition = QStringLiteral("<b>Gold</b><img src=\"%1\">").arg(large);
+    QString shownText;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("kinet_UpdateText"))) {
+                shownText = label->text();
+                format = label->textFormat();
+            }
+            (void)dialog->grab();
+            dialog->accept();
+        }
+    });
+    closer.start(20);
+    setBase(QStringLiteral("Edition"), edition);
+    RunUpdateChoice(context, nullptr);
+    closer.stop();
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(shownText.contains(QStringLiteral("3.20 ") + edition)) << shownText.toStdString();
+    EXPECT_FALSE(watch.touched());
 }
 
 TEST(KesInetLibrary, UnknownHandlesAreRefusedAndObjectsEndOnce)

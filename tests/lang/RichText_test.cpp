@@ -211,8 +211,11 @@ TEST_F(HostileTranslation, ADeviceNamedByATextIsNeverRead)
 {
     writeHostile(QStringLiteral("/dev/zero"));
     EXPECT_ENDS_WITHOUT_ENDLESS_READ([this] {
-        HostileWindow w;
-        translateAndShow(w);
+        {
+            HostileWindow w;
+            translateAndShow(w);
+        }
+        dir.remove(); // the test's process ends without its clean-up
     });
 }
 

@@ -227,6 +227,9 @@ TEST_F(EditorWindow, APreviewNamingADeviceNeverReadsIt)
             rows().data(rows().index(0, ItemListModel::ColCaption), Qt::ToolTipRole).toString();
         QToolTip::showText(editor->mapToGlobal(QPoint(10, 10)), tip, editor.get());
         QApplication::processEvents();
+        QToolTip::hideText();
+        editor.reset();
+        folder.tmp.remove(); // the test's process ends without its clean-up
     });
 }
 

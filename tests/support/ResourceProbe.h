@@ -35,9 +35,10 @@ QString MakeLargeFile(const QString& folder, const QString& name, qint64 size = 
 [[noreturn]] void RunWithMemoryCap(const std::function<void()>& work);
 
 // The work reads nothing from /dev/zero: it runs in a process of its own (see RunWithMemoryCap)
-// and must end normally.
-#define EXPECT_ENDS_WITHOUT_ENDLESS_READ(work)                                                               \
+// and must end normally. That process runs the test from its start and ends without unwinding,
+// so the work removes the temporary folders the test made.
+#define EXPECT_ENDS_WITHOUT_ENDLESS_READ(...)                                                                \
     do {                                                                                                     \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                                      \
-        EXPECT_EXIT(RunWithMemoryCap(work), ::testing::ExitedWithCode(0), "");                               \
+        EXPECT_EXIT(RunWithMemoryCap(__VA_ARGS__), ::testing::ExitedWithCode(0), "");                        \
     } while (false)
