@@ -3,36 +3,113 @@
 #include "AnsiText.h"
 #include "AppContext.h"
 #include "AtomicFile.h"
+#include "ChangeJournal.h"
 #include "Dialogs.h"
 #include "Machine.h"
 #include "Messages.h"
 #include "Shell.h"
 #include "TextHelpers.h"
-#include "tarn_REG.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
-const QString kTcpipParameters = QStringLiteral("SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters");
+// The question lists this many lines of changes at most; a longer list goes into the box's
+// scrolling part, itself cut after kChangeLinesInDetails lines.
+constexpr qsizetype kChangeLinesInQuestion = 12;
+constexpr qsizetype kChangeLinesInDetails = 1000;
 
 platform::Dialogs& dialogsOf(const AppContext& context)
 {
     return context.dialogs ? *context.dialogs : platform::dialogs();
 }
 
-void showFileError(const AppContext& context, QWidget* owner, const QString& path, const QString& reason)
+void showFileError(const AppContext& context, QWidget* owner, const HostsTarget& target,
+                   const QString& reason)
 {
     // the toolkit's own error text, as for any file that cannot be opened or written
+    dialogsOf(context).messageBox(owner,
+                                  QStringLiteral("Cannot open file \"%1\". %2").arg(target.shownPath, reason),
+                                  context.AppTitle, platform::MsgIcon::Error);
+}
+
+// Every change to the hosts file goes through the journal, which backs the old file up first
+// (and only pretends during a preview); the atomic save under it keeps owner and mode and
+// writes through no link.
+bool writeHostsFile(const AppContext& context, const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (context.journal)
+        return context.journal->writeFile(path, bytes, error);
+    return platform::saveFileAtomically(path, bytes, error);
+}
+
+// A hosts file that is a symbolic link is someone's deliberate arrangement: it is read as the
+// resolver reads it, but never changed, and the user is told why.
+bool refuseLink(const AppContext& context, QWidget* owner, const HostsTarget& target)
+{
+    if (target.path.isEmpty() || !QFileInfo(target.path).isSymLink())
+        return false;
     dialogsOf(context).messageBox(
-        owner,
-        QStringLiteral("Cannot open file \"%1\". %2")
-            .arg(context.machine ? context.machine->windowsPath(path) : path, reason),
-        context.AppTitle, platform::MsgIcon::Error);
+        owner, ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_LINK, QStringLiteral("%1"), target.shownPath),
+        context.AppTitle, platform::MsgIcon::Warning);
+    return true;
+}
+
+// Changing the hosts file of this computer needs root; without it nothing is asked or changed.
+bool refuseWithoutRights(const AppContext& context, QWidget* owner)
+{
+    if (context.mayChangeSystem)
+        return false;
+    dialogsOf(context).messageBox(owner, msg::MESSAGE_NEED_ROOT, context.AppTitle,
+                                  platform::MsgIcon::Warning);
+    return true;
+}
+
+QString cappedLine(const QString& line)
+{
+    if (line.size() <= kHostsShownNameLength)
+        return line;
+    qsizetype cut = kHostsShownNameLength;
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return line.left(cut) + QChar(0x2026);
+}
+
+// The question before a change. Where the target lists its changes, the action runs first as a
+// preview and the question names every line that would go or come; a hosts file of many lines
+// (or of very long ones) keeps the box readable: long lines show their start, a long list
+// scrolls in the box's own part.
+platform::MsgAnswer askBeforeChange(const AppContext& context, const HostsTarget& target, QWidget* owner,
+                                    const QString& question, platform::MsgIcon icon,
+                                    const std::function<void()>& change)
+{
+    platform::Dialogs& dialogs = dialogsOf(context);
+    if (!target.listChangesInQuestion || !context.journal)
+        return dialogs.messageBox(owner, question, context.AppTitle, icon, platform::MsgButtons::YesNo);
+    const QList<ChangeItem> items = context.journal->preview(change);
+    const QString eol = QStringLiteral("\r\n");
+    if (items.isEmpty())
+        return dialogs.messageBox(owner, question + eol + eol + msg::MESSAGE_NO_CHANGES, context.AppTitle,
+                                  icon, platform::MsgButtons::YesNo);
+    QStringList lines = DescribeChanges(items).split(QLatin1Char('\n'));
+    const bool cut = lines.size() > kChangeLinesInDetails;
+    if (cut)
+        lines.resize(kChangeLinesInDetails);
+    for (QString& line : lines)
+        line = cappedLine(line);
+    if (cut)
+        lines << QString(QChar(0x2026));
+    const QString header = question + eol + eol + msg::MESSAGE_CHANGES_LIST;
+    if (lines.size() <= kChangeLinesInQuestion)
+        return dialogs.messageBox(owner, header + eol + lines.join(QLatin1Char('\n')), context.AppTitle, icon,
+                                  platform::MsgButtons::YesNo);
+    return dialogs.messageBoxWithDetails(owner, header, lines.join(QLatin1Char('\n')), context.AppTitle, icon,
+                                         platform::MsgButtons::YesNo);
 }
 
 // A line of megabytes would keep the detail panel busy laying it out for many seconds: the
@@ -60,22 +137,7 @@ RestoreOutcome restoreFailed(const AppContext& context, QWidget* owner)
 
 QString LocateHostsFile(const AppContext& context)
 {
-    QString path;
-    if (context.registry) {
-        const QString base = tarn_REG::ReadRegString(*context.registry, platform::RegRoot::LocalMachine,
-                                                     kTcpipParameters, QStringLiteral("DataBasePath"));
-        if (!base.isEmpty())
-            path = base + QStringLiteral("\\hosts");
-    }
-    if (path.isEmpty()) {
-        if (context.SystemDir.isEmpty())
-            return {};
-        path = context.machine ? context.machine->systemDirectory() + QStringLiteral("\\drivers\\etc\\hosts")
-                               : context.SystemDir + QStringLiteral("/drivers/etc/hosts");
-    }
-    if (!context.machine)
-        return platform::findPathCaseInsensitive(path);
-    return context.machine->nativePath(context.machine->expandEnvironment(path));
+    return HostsTargetOf(context).path;
 }
 
 bool ReadHostsFile(const QString& path, HostsFileBytes& file, QString* error)
@@ -111,7 +173,7 @@ void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>&
 {
     rows.clear();
     counts = HostsCounts();
-    const QString path = LocateHostsFile(context);
+    const QString path = HostsTargetOf(context).path;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     QStringList lines;
@@ -127,6 +189,19 @@ bool IsStandardEntry(const HostsLine& row)
 {
     return row.Kind == HostsLineKind::Filter &&
            platform::localeUpper(row.FilterHost) == QLatin1String("LOCALHOST");
+}
+
+bool IsStandardEntry(const HostsTarget& target, const HostsLine& row)
+{
+    return IsStandardEntry(row) ||
+           (row.Kind != HostsLineKind::Comment && IsSystemEntry(target, row.LineText));
+}
+
+QString DescribeHostsLine(const HostsTarget& target, const HostsLine& row)
+{
+    if (IsStandardEntry(target, row))
+        return *target.standardEntryText;
+    return DescribeHostsLine(row);
 }
 
 QString DescribeHostsLine(const HostsLine& row)
@@ -164,6 +239,53 @@ HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& cou
     return HostsVerdict::Harmless;
 }
 
+HostsVerdict JudgeHostsFile(const HostsTarget& target, const QList<HostsLine>& rows,
+                            const HostsCounts& counts)
+{
+    if (target.systemEntries.isEmpty())
+        return JudgeHostsFile(rows, counts);
+    bool filters = false;
+    for (const HostsLine& row : rows) {
+        if (row.Kind == HostsLineKind::Comment || IsStandardEntry(target, row))
+            continue;
+        if (row.Kind == HostsLineKind::Redirect)
+            return HostsVerdict::Redirects;
+        if (platform::localeUpper(row.FilterHost) != QLatin1String(".PSF"))
+            filters = true;
+    }
+    return filters ? HostsVerdict::Filters : HostsVerdict::Harmless;
+}
+
+HostsCounts CountsBesideSystemEntries(const HostsTarget& target, const QList<HostsLine>& rows,
+                                      const HostsCounts& counts)
+{
+    if (target.systemEntries.isEmpty())
+        return counts;
+    HostsCounts left = counts;
+    for (const HostsLine& row : rows) {
+        if (row.Kind == HostsLineKind::Comment || !IsStandardEntry(target, row))
+            continue;
+        if (row.Kind == HostsLineKind::Filter)
+            --left.FilterCount;
+        else
+            --left.RedirectCount;
+    }
+    return left;
+}
+
+QString HostsVerdictText(const HostsTarget& target, HostsVerdict verdict)
+{
+    switch (verdict) {
+    case HostsVerdict::Harmless:
+        return *target.harmlessText;
+    case HostsVerdict::Filters:
+        return *target.filtersText;
+    case HostsVerdict::Redirects:
+        return *target.redirectsText;
+    }
+    return {};
+}
+
 QString HostsDetailsText(const HostsCounts& counts)
 {
     const QString text = ReplaceAllText(msg::MESSAGEHTML_HV_ANALYSE_DETAILS, QStringLiteral("%1"),
@@ -173,89 +295,91 @@ QString HostsDetailsText(const HostsCounts& counts)
 
 bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row)
 {
-    const QString path = LocateHostsFile(context);
+    const HostsTarget target = HostsTargetOf(context);
+    const QString& path = target.path;
     if (path.isEmpty())
         return false;
     platform::Dialogs& dialogs = dialogsOf(context);
-    if (IsStandardEntry(row)) {
-        dialogs.messageBox(owner, msg::MESSAGE_HV_CANT_DELETE, context.AppTitle,
-                           platform::MsgIcon::Information);
+    if (refuseWithoutRights(context, owner))
+        return false;
+    if (IsStandardEntry(target, row)) {
+        dialogs.messageBox(owner, *target.cannotRemoveText, context.AppTitle, platform::MsgIcon::Information);
         return false;
     }
-    if (dialogs.messageBox(owner, msg::MESSAGE_HV_REALLY_DELETE, context.AppTitle,
-                           platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    if (refuseLink(context, owner, target))
         return false;
 
-    HostsFileBytes file;
-    QString error;
-    if (!ReadHostsFile(path, file, &error)) {
-        showFileError(context, owner, path, error);
-        return true;
-    }
     // The row holds the line as the load made it (trimmed, and for entries with TABs as
     // blanks), so the file's line is brought into the same form before the two are compared.
     // Only the bytes of that line and its line end go: every other line stays as it lies in
     // the file, also where the ANSI code page could not hold its characters.
-    const QStringList lines = HostsFileTexts(file);
-    if (row.LineIndex >= 0 && row.LineIndex < lines.size()) {
-        const QString& line = lines.at(row.LineIndex);
-        const QString loaded =
-            row.Kind == HostsLineKind::Comment ? TrimHostsText(line) : HostsEntryText(line);
-        if (loaded == row.LineText)
-            file.lines.removeAt(row.LineIndex);
-    }
+    const auto removal = [&](QString* error) {
+        HostsFileBytes file;
+        if (!ReadHostsFile(path, file, error))
+            return false;
+        const QStringList lines = HostsFileTexts(file);
+        if (row.LineIndex >= 0 && row.LineIndex < lines.size()) {
+            const QString& line = lines.at(row.LineIndex);
+            const QString loaded =
+                row.Kind == HostsLineKind::Comment ? TrimHostsText(line) : HostsEntryText(line);
+            if (loaded == row.LineText)
+                file.lines.removeAt(row.LineIndex);
+        }
+        return writeHostsFile(context, path, JoinHostsFile(file), error);
+    };
+    if (askBeforeChange(context, target, owner, *target.reallyRemoveText, platform::MsgIcon::Question,
+                        [&] { removal(nullptr); }) != platform::MsgAnswer::Yes)
+        return false;
 
+    ChangeSession session(context.journal, msg::MESSAGE_BACKUP_HOSTS_REMOVE);
     QString reason;
-    if (!platform::saveFileAtomically(path, JoinHostsFile(file), &reason))
-        showFileError(context, owner, path, reason);
+    if (!removal(&reason))
+        showFileError(context, owner, target, reason);
     return true;
 }
 
 QString StockHostsFile(const AppContext& context)
 {
-    const QString name = context.osFacts.MajorVersion >= 6 ? QStringLiteral("hosts-WinVista")
-                                                           : QStringLiteral("hosts-Win2000XP");
-    return platform::findPathCaseInsensitive(context.AppDir + QLatin1Char('/') + name);
+    return HostsTargetOf(context).stockFile;
 }
 
 RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
 {
+    const HostsTarget target = HostsTargetOf(context);
     platform::Dialogs& dialogs = dialogsOf(context);
-    if (dialogs.messageBox(owner, msg::MESSAGE_HV_REALLY_OVERWRITE, context.AppTitle,
-                           platform::MsgIcon::Warning,
-                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    if (refuseWithoutRights(context, owner) || refuseLink(context, owner, target))
         return RestoreOutcome::NotAttempted;
-    const QString source = StockHostsFile(context);
-    if (!QFileInfo(source).isFile())
+    QByteArray stock;
+    const bool stockRead = StockHostsBytes(target, stock);
+    if (askBeforeChange(context, target, owner, msg::MESSAGE_HV_REALLY_OVERWRITE, platform::MsgIcon::Warning,
+                        [&] {
+                            if (stockRead && !target.path.isEmpty())
+                                writeHostsFile(context, target.path, stock, nullptr);
+                        }) != platform::MsgAnswer::Yes)
+        return RestoreOutcome::NotAttempted;
+    if (!QFileInfo(target.stockFile).isFile())
         return RestoreOutcome::NotAttempted;
 
-    const QString target = LocateHostsFile(context);
-    if (target.isEmpty())
-        return restoreFailed(context, owner);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return restoreFailed(context, owner);
-    const QByteArray stock = in.readAll();
-    if (in.error() != QFileDevice::NoError)
+    const QString& path = target.path;
+    if (path.isEmpty() || !stockRead)
         return restoreFailed(context, owner);
 
     // The stock file takes the old one's place in one step, and only then does a copy of the
     // old file go to the recycle bin: at no moment is the system without a hosts file, and a
     // failure at any step leaves the old file where it was. The copy is made beside the file
     // before anything changes, so the old content is never only in memory.
-    const bool hadFile = QFileInfo(target).isFile();
+    const bool hadFile = QFileInfo(path).isFile();
     QByteArray old;
     std::optional<QTemporaryDir> copyFolder;
     QString copy;
     if (hadFile) {
-        QFile current(target);
+        QFile current(path);
         if (!current.open(QIODevice::ReadOnly))
             return restoreFailed(context, owner);
         old = current.readAll();
         if (current.error() != QFileDevice::NoError)
             return restoreFailed(context, owner);
-        const QFileInfo info(target);
+        const QFileInfo info(path);
         copyFolder.emplace(info.absolutePath() + QStringLiteral("/.hosts-XXXXXX"));
         if (!copyFolder->isValid())
             return restoreFailed(context, owner);
@@ -263,16 +387,17 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
         if (!platform::saveFileAtomically(copy, old))
             return restoreFailed(context, owner);
     }
-    if (!platform::saveFileAtomically(target, stock))
+    ChangeSession session(context.journal, msg::MESSAGE_BACKUP_HOSTS_RESTORE);
+    if (!writeHostsFile(context, path, stock, nullptr))
         return restoreFailed(context, owner);
     if (hadFile && !platform::moveToRecycleBin(copy)) {
         // The old file's only copy would be lost with the folder: put it back in its place,
         // and where even that fails keep the copy on disk.
-        if (!platform::saveFileAtomically(target, old))
+        if (!writeHostsFile(context, path, old, nullptr))
             copyFolder->setAutoRemove(false);
         return restoreFailed(context, owner);
     }
 
-    dialogs.messageBox(owner, msg::MESSAGE_HV_OVERWRITEN, context.AppTitle, platform::MsgIcon::Information);
+    dialogs.messageBox(owner, *target.restoredText, context.AppTitle, platform::MsgIcon::Information);
     return RestoreOutcome::Restored;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HostsLines.h"
+#include "HostsTarget.h"
 
 #include <QList>
 #include <QString>
@@ -26,8 +27,8 @@ enum class RestoreOutcome
     Restored
 };
 
-// Native path of the hosts file from the TCP/IP "DataBasePath", else the system folder's
-// drivers\etc; empty when the machine gives no place for it.
+// Native path of the hosts file of the context's target (see HostsTargetOf); empty when the
+// computer gives no place for it.
 QString LocateHostsFile(const AppContext& context);
 
 // Reads the file's lines as they lie in it; false when it cannot be opened or read.
@@ -41,18 +42,34 @@ void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>&
 
 // A filter whose host is "localhost" in any letter case: Windows needs it.
 bool IsStandardEntry(const HostsLine& row);
+// That, or an entry made only of the target's own system entries.
+bool IsStandardEntry(const HostsTarget& target, const HostsLine& row);
 // The explanation of the detail panel; names longer than kHostsShownNameLength characters show
 // their start and an ellipsis mark.
 constexpr qsizetype kHostsShownNameLength = 256;
 QString DescribeHostsLine(const HostsLine& row);
+QString DescribeHostsLine(const HostsTarget& target, const HostsLine& row);
 HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& counts);
+// Where the target has system entries of its own, these judge as harmless as "localhost" does.
+HostsVerdict JudgeHostsFile(const HostsTarget& target, const QList<HostsLine>& rows,
+                            const HostsCounts& counts);
+// The counts the details of the verdict give: without the target's system entries.
+HostsCounts CountsBesideSystemEntries(const HostsTarget& target, const QList<HostsLine>& rows,
+                                      const HostsCounts& counts);
+// The verdict's text for the target.
+QString HostsVerdictText(const HostsTarget& target, HostsVerdict verdict);
 QString HostsDetailsText(const HostsCounts& counts);
 
 // Asks, then removes the row's line when the file still holds it there; every other byte of
 // the file stays as it was. True when the user confirmed (the caller reloads).
+//
+// Both changes go through the context's journal, one backup for each (so they can be undone),
+// and only where the program may change the system; a hosts file that is a symbolic link is
+// never changed. On a target that lists its changes the question shows them.
 bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row);
-// Asks, then replaces the hosts file by the stock file of the Windows generation; a copy of the
-// old file goes to the recycle bin. A restore that fails says so and leaves the old file.
+// Asks, then replaces the hosts file by the target's stock file; a copy of the old file goes to
+// the recycle bin. A restore that fails says so and leaves the old file.
 RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner);
-// The stock file for the system's major version, in the program's folder.
+// The target's stock file in the program's folder (for the machine folder: the one for the
+// system's major version).
 QString StockHostsFile(const AppContext& context);

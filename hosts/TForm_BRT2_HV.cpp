@@ -244,6 +244,7 @@ void TForm_BRT2_HV::ReloadHostsList()
     QList<HostsLine> rows;
     m_model->setRows({});
     m_counts = HostsCounts();
+    m_target = HostsTargetOf(m_context);
     LoadHostsLines(m_context, this, rows, m_counts);
     m_model->setRows(rows);
     const bool hideStandard = ui->CheckBox_HideMS->isChecked();
@@ -251,14 +252,13 @@ void TForm_BRT2_HV::ReloadHostsList()
     for (int i = 0; i < rows.size(); ++i) {
         const HostsLine& row = rows.at(i);
         bool hidden = false;
-        if (hideStandard && (row.Kind == HostsLineKind::Comment || IsStandardEntry(row)))
+        if (hideStandard && (row.Kind == HostsLineKind::Comment || IsStandardEntry(m_target, row)))
             hidden = true;
         if (hideFilters && row.Kind == HostsLineKind::Filter)
             hidden = true;
         ui->VirtualDrawTree_HV->setRowHidden(i, QModelIndex(), hidden);
     }
-    const QString path = LocateHostsFile(m_context);
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    if (!m_target.path.isEmpty() && QFileInfo(m_target.path).isFile()) {
         ui->StatusPanel1->setText(panelText(msg::MESSAGE_HV_PANEL1, m_counts.FilterCount));
         ui->StatusPanel2->setText(panelText(msg::MESSAGE_HV_PANEL2, m_counts.RedirectCount));
         ui->StatusPanel3->setText(panelText(msg::MESSAGE_HV_PANEL3, m_counts.CommentCount));
@@ -278,7 +278,7 @@ void TForm_BRT2_HV::UpdateDetailPanel()
     }
     ui->UniHTMLabel_NoneSelected->hide();
     ui->UniHTMLabel_Selected->setText(
-        FlowingHtml(DescribeHostsLine(m_model->rows().at(selected.first().row()))));
+        FlowingHtml(DescribeHostsLine(m_target, m_model->rows().at(selected.first().row()))));
     ui->UniHTMLabel_Selected->show();
     ui->TarnSTButton_DeleteLine->setEnabled(true);
 }
@@ -297,29 +297,31 @@ void TForm_BRT2_HV::ShowVerdict()
 {
     ui->UniHTMLabel_Details->show();
     ui->Image_Details->show();
-    ui->UniHTMLabel_Details->setText(HostsDetailsText(m_counts));
+    ui->UniHTMLabel_Details->setText(
+        HostsDetailsText(CountsBesideSystemEntries(m_target, m_model->rows(), m_counts)));
     const auto showOptions = [this](bool visible) {
         ui->UniHTMLabel_NotOkMoreOptionsHeader->setVisible(visible);
         ui->TarnSTButtonGDIP_ShowSuspicous->setVisible(visible);
         ui->TarnSTButtonGDIP_Overwrite2->setVisible(visible);
     };
-    switch (JudgeHostsFile(m_model->rows(), m_counts)) {
+    const HostsVerdict verdict = JudgeHostsFile(m_target, m_model->rows(), m_counts);
+    switch (verdict) {
     case HostsVerdict::Redirects:
         showOptions(true);
         ui->Image_Result->setPixmap(ui->Image_Result_Redirects->pixmap());
-        ui->UniHTMLabel_Result->setText(FlowingHtml(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS));
+        ui->UniHTMLabel_Result->setText(FlowingHtml(HostsVerdictText(m_target, verdict)));
         break;
     case HostsVerdict::Harmless:
         ui->UniHTMLabel_Details->hide();
         ui->Image_Details->hide();
         showOptions(false);
         ui->Image_Result->setPixmap(ui->Image_Result_OK->pixmap());
-        ui->UniHTMLabel_Result->setText(FlowingHtml(msg::MESSAGEHTML_HV_ANALYSE_OK));
+        ui->UniHTMLabel_Result->setText(FlowingHtml(HostsVerdictText(m_target, verdict)));
         break;
     case HostsVerdict::Filters:
         showOptions(true);
         ui->Image_Result->setPixmap(ui->Image_Result_Warning->pixmap());
-        ui->UniHTMLabel_Result->setText(FlowingHtml(msg::MESSAGEHTML_HV_ANALYSE_WARN));
+        ui->UniHTMLabel_Result->setText(FlowingHtml(HostsVerdictText(m_target, verdict)));
         break;
     }
     LayoutTextPages();

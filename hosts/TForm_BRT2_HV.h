@@ -56,6 +56,7 @@ private:
     std::unique_ptr<Ui::Form_BRT2_HV> ui;
     HostsListModel* m_model = nullptr;
     HostsCounts m_counts;
+    HostsTarget m_target; // as found by the last load
     int m_action = 1;
     TExBar* m_exBar = nullptr;
     TExBarItem* m_currentExBarItem = nullptr;

@@ -263,6 +263,16 @@ const char k_MESSAGE_IC_KEEPCOOKIES_ALL[] = "Alle Cookies von diesen Internetsei
 const char k_MESSAGE_IC_POPUP_KEEP[] = "Cookies von diesen URLs behalten";
 const char k_MESSAGE_IC_SURESAFECOOKIE_ALL[] = "Cookies von dieser Seite als sicher einstufen?";
 const char k_MESSAGE_IC_KEEPINFO_ALL[] = "<b>Bestimmte Cookies erhalten</b><br>Normalerweise würden durch Aufruf des \"Internet Cleaner\" alle Cookies gelöscht<br>werden. Aber Cookies enthalten auch z.B. Ihren Benutzernamen und Ihr Passwort für<br>seriöse Internetdienste. Ohne das Cookie dieser Seite müssten Sie sich nach jedem<br>Aufruf des \"Internet Cleaner\" dort neu einloggen. Daher können Sie Cookies von<br>bestimmten Internetseiten vom Löschen ausschliessen.";
+const char k_MESSAGEHTML_HV_DESC_DEFAULTFILTER_THIS_COMPUTER[] = "Dieser Eintrag gehört zu den Standardeinträgen, die dieses System benötigt.";
+const char k_MESSAGE_HV_CANT_DELETE_THIS_COMPUTER[] = "Dieser Standard-Eintrag ist für dieses System wichtig und kann daher nicht gelöscht werden!";
+const char k_MESSAGE_HV_REALLY_DELETE_THIS_COMPUTER[] = "Sind Sie ganz sicher dass Sie den ausgewählten Eintrag aus der Hostsdatei entfernen möchten?\r\nDie bisherige Datei wird vorher gesichert; unter „Datei → Sicherungen...“ lässt sich das Entfernen rückgängig machen.";
+const char k_MESSAGE_HV_OVERWRITEN_THIS_COMPUTER[] = "Die Hosts-Datei wurde durch die Standarddatei dieses Systems ersetzt.\r\nDie Änderung gilt ohne Neustart des Computers; Programme, die Namen zwischenspeichern (etwa der Browser), sehen sie eventuell erst nach ihrem eigenen Neustart.";
+const char k_MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER[] = "Ihre aktuelle Hostsdatei /etc/hosts enthält nur Kommentare oder die Standardeinträge, welche dieses System benötigt. Diese Hostsdatei ist harmlos und ungefährlich.";
+const char k_MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER[] = "Ihre aktuelle Hostsdatei /etc/hosts enthält Filtereinträge, welche entweder manuell oder durch einen Werbeblocker oder Filtersoftware wie Kindersicherungen eingetragen wurden.<br>Dadurch werden bestimmte Internetadressen für Ihr System nicht erreichbar sein.<br>Einträge, welche Internetadressen auf gefälschte Seiten umleiten können, existieren jedoch nicht auf Ihrem System.";
+const char k_MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER[] = "Ihre aktuelle Hostsdatei /etc/hosts enthält Umleitungen, welche bestimmte Internetadressen auf eine andere IP umleiten. Dadurch könnten z.B. gefälschte Internetseiten angezeigt werden, um Sie zu täuschen!<br>Sie sollten diese Einträge kontrollieren oder die Hostsdatei durch die Standarddatei dieses Systems ersetzen (siehe Optionen unten).";
+const char k_MESSAGE_HV_HOSTSFILE_LINK[] = "Die Hosts-Datei %1 ist ein symbolischer Verweis. Linkpace ändert keine Datei über einen Verweis; es wurde nichts geändert.";
+const char k_MESSAGE_BACKUP_HOSTS_REMOVE[] = "Eintrag aus der Hosts-Datei entfernt";
+const char k_MESSAGE_BACKUP_HOSTS_RESTORE[] = "Hosts-Datei durch die Standarddatei ersetzt";
 QString MESSAGE_TRANSLATOR_NAME = QString::fromUtf8(k_MESSAGE_TRANSLATOR_NAME);
 QString MESSAGE_TRANSLATOR_EMAIL = QString::fromUtf8(k_MESSAGE_TRANSLATOR_EMAIL);
 QString MESSAGE_BETAVERSION = QString::fromUtf8(k_MESSAGE_BETAVERSION);
@@ -460,6 +470,16 @@ QString MESSAGE_IC_KEEPCOOKIES_ALL = QString::fromUtf8(k_MESSAGE_IC_KEEPCOOKIES_
 QString MESSAGE_IC_POPUP_KEEP = QString::fromUtf8(k_MESSAGE_IC_POPUP_KEEP);
 QString MESSAGE_IC_SURESAFECOOKIE_ALL = QString::fromUtf8(k_MESSAGE_IC_SURESAFECOOKIE_ALL);
 QString MESSAGE_IC_KEEPINFO_ALL = QString::fromUtf8(k_MESSAGE_IC_KEEPINFO_ALL);
+QString MESSAGE_HV_CANT_DELETE_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_CANT_DELETE_THIS_COMPUTER);
+QString MESSAGE_HV_REALLY_DELETE_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_REALLY_DELETE_THIS_COMPUTER);
+QString MESSAGE_HV_OVERWRITEN_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_OVERWRITEN_THIS_COMPUTER);
+QString MESSAGE_HV_HOSTSFILE_LINK = QString::fromUtf8(k_MESSAGE_HV_HOSTSFILE_LINK);
+QString MESSAGE_BACKUP_HOSTS_REMOVE = QString::fromUtf8(k_MESSAGE_BACKUP_HOSTS_REMOVE);
+QString MESSAGE_BACKUP_HOSTS_RESTORE = QString::fromUtf8(k_MESSAGE_BACKUP_HOSTS_RESTORE);
+QString MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER);
+QString MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER);
+QString MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER);
+QString MESSAGEHTML_HV_DESC_DEFAULTFILTER_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_DESC_DEFAULTFILTER_THIS_COMPUTER);
 
 const QList<MessageEntry>& MessageTable()
 {
@@ -667,6 +687,16 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_IC_POPUP_KEEP", &MESSAGE_IC_POPUP_KEEP, k_MESSAGE_IC_POPUP_KEEP},
         {"MESSAGE_IC_SURESAFECOOKIE_ALL", &MESSAGE_IC_SURESAFECOOKIE_ALL, k_MESSAGE_IC_SURESAFECOOKIE_ALL},
         {"MESSAGE_IC_KEEPINFO_ALL", &MESSAGE_IC_KEEPINFO_ALL, k_MESSAGE_IC_KEEPINFO_ALL},
+        {"MESSAGEHTML_HV_DESC_DEFAULTFILTER_THIS_COMPUTER", &MESSAGEHTML_HV_DESC_DEFAULTFILTER_THIS_COMPUTER, k_MESSAGEHTML_HV_DESC_DEFAULTFILTER_THIS_COMPUTER},
+        {"MESSAGE_HV_CANT_DELETE_THIS_COMPUTER", &MESSAGE_HV_CANT_DELETE_THIS_COMPUTER, k_MESSAGE_HV_CANT_DELETE_THIS_COMPUTER},
+        {"MESSAGE_HV_REALLY_DELETE_THIS_COMPUTER", &MESSAGE_HV_REALLY_DELETE_THIS_COMPUTER, k_MESSAGE_HV_REALLY_DELETE_THIS_COMPUTER},
+        {"MESSAGE_HV_OVERWRITEN_THIS_COMPUTER", &MESSAGE_HV_OVERWRITEN_THIS_COMPUTER, k_MESSAGE_HV_OVERWRITEN_THIS_COMPUTER},
+        {"MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER", &MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER, k_MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER},
+        {"MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER", &MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER, k_MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER},
+        {"MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER", &MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER, k_MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER},
+        {"MESSAGE_HV_HOSTSFILE_LINK", &MESSAGE_HV_HOSTSFILE_LINK, k_MESSAGE_HV_HOSTSFILE_LINK},
+        {"MESSAGE_BACKUP_HOSTS_REMOVE", &MESSAGE_BACKUP_HOSTS_REMOVE, k_MESSAGE_BACKUP_HOSTS_REMOVE},
+        {"MESSAGE_BACKUP_HOSTS_RESTORE", &MESSAGE_BACKUP_HOSTS_RESTORE, k_MESSAGE_BACKUP_HOSTS_RESTORE},
     };
     return table;
 }

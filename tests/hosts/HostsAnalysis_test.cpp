@@ -2,6 +2,7 @@
 // removing a line and restoring the stock file byte for byte.
 #include "AnsiText.h"
 #include "AppContext.h"
+#include "ChangeJournal.h"
 #include "HostsAnalysis.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
@@ -541,6 +542,48 @@ TEST_F(HostsFileTest, RestoreAsksThenPutsTheStockFileInPlaceAndTheOldOneInTheBin
     const QList<HostsLine> rows = load(&counts);
     EXPECT_EQ(counts.FilterCount, 2);
     EXPECT_EQ(JudgeHostsFile(rows, counts), HostsVerdict::Harmless);
+}
+
+// Through the journal, a removal and a restore are each one backup of the machine's hosts file,
+// and restoring that backup gives the file back byte for byte; the questions stay as they were.
+TEST_F(HostsFileTest, RemovalAndRestoreAreBackedUpAndCanBeUndone)
+{
+    QTemporaryDir backups;
+    ChangeJournal journal(backups.path(), QStringLiteral("machine:test"), &machine.registry());
+    journal.setPathDisplay([this](const QString& native) { return machine.machine().windowsPath(native); });
+    context.journal = &journal;
+    const QByteArray original = "# Kopf\r\n127.0.0.1 localhost\r\n0.0.0.0\tads.example\n127.0.0.1 b.example";
+    writeBytes(hostsPath, original);
+
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(RemoveHostsLine(context, nullptr, rowOf(QStringLiteral("0.0.0.0 ads.example"))));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, msg::MESSAGE_HV_REALLY_DELETE);
+    const QByteArray removed = "# Kopf\r\n127.0.0.1 localhost\r\n127.0.0.1 b.example";
+    EXPECT_EQ(readBytes(hostsPath), removed);
+    QList<BackupInfo> list = journal.backups();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().title, msg::MESSAGE_BACKUP_HOSTS_REMOVE);
+    ASSERT_EQ(list.first().items.size(), 1);
+    EXPECT_EQ(list.first().items.first().what, QStringLiteral("C:\\WINDOWS\\system32\\drivers\\etc\\hosts"));
+    EXPECT_EQ(list.first().items.first().oldText, QStringLiteral("0.0.0.0\tads.example"));
+    QString error;
+    ASSERT_TRUE(journal.restore(list.first().id, &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(hostsPath), original);
+
+    dialogs.clear();
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    const QStringList binBefore = trashed();
+    EXPECT_EQ(RestoreStockHostsFile(context, nullptr), RestoreOutcome::Restored);
+    EXPECT_EQ(dialogs.shown().first().text, msg::MESSAGE_HV_REALLY_OVERWRITE);
+    EXPECT_EQ(readBytes(hostsPath), readBytes(StockHostsFile(context)));
+    EXPECT_EQ(trashed().size(), binBefore.size() + 1);
+    list = journal.backups();
+    ASSERT_EQ(list.size(), 3); // the removal, the undoing of it, the restore
+    EXPECT_EQ(list.first().title, msg::MESSAGE_BACKUP_HOSTS_RESTORE);
+    ASSERT_TRUE(journal.restore(list.first().id, &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(hostsPath), original);
+    EXPECT_EQ(besideHosts(), QStringList{QStringLiteral("hosts")});
 }
 
 TEST_F(HostsFileTest, RestoreWithoutStockFileOrPlaceChangesNothing)

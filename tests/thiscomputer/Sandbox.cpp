@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sandbox {
@@ -79,14 +80,44 @@ void enter()
     QDir root(g_folder);
     root.mkpath(QStringLiteral("sysctl.d"));
     root.mkpath(QStringLiteral("home"));
-    QFile hosts(root.filePath(QStringLiteral("hosts")));
-    if (!hosts.open(QIODevice::WriteOnly))
+    // /etc is hidden by a copy of itself in memory: what the tests write there (a new /etc/hosts
+    // renamed over the old one, the temporary files and the trash beside it) stays in the copy,
+    // and a file renamed over /etc/hosts is an ordinary rename on one file system, as on a real
+    // system. A stand-in bound over the file alone could not be replaced that way, and the
+    // temporary files would land in the real /etc.
+    const QString layer = root.filePath(QStringLiteral("etc"));
+    root.mkpath(layer);
+    if (!mountOrSay("tmpfs", layer, "tmpfs", 0, QStringLiteral("make the copy of /etc")))
         return;
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("/etc/."), layer});
+    if (!copy.waitForFinished(60000) || copy.exitCode() != 0) {
+        g_reason = QStringLiteral("cannot copy /etc: %1").arg(QString::fromLocal8Bit(copy.readAllStandardError()));
+        return;
+    }
+    if (!mountOrSay(QFile::encodeName(layer).constData(), QStringLiteral("/etc"), nullptr, MS_BIND,
+                    QStringLiteral("stand in for /etc")))
+        return;
+    // The real /etc/hosts is never touched: the stand-in is written only once /etc is the copy.
+    struct stat etc
+    {
+    };
+    struct stat copied
+    {
+    };
+    if (::stat("/etc", &etc) != 0 || ::stat(QFile::encodeName(layer).constData(), &copied) != 0 ||
+        etc.st_dev != copied.st_dev || etc.st_ino != copied.st_ino) {
+        g_reason = QStringLiteral("cannot stand in for /etc");
+        return;
+    }
+    QFile::remove(QStringLiteral("/etc/hosts"));
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    if (!hosts.open(QIODevice::WriteOnly)) {
+        g_reason = QStringLiteral("cannot write the stand-in /etc/hosts");
+        return;
+    }
     hosts.write("127.0.0.1\tlocalhost\n127.0.1.1\tsandbox\n\n::1\tlocalhost ip6-localhost ip6-loopback\n");
     hosts.close();
-    if (!mountOrSay(QFile::encodeName(root.filePath(QStringLiteral("hosts"))).constData(), QStringLiteral("/etc/hosts"),
-                    nullptr, MS_BIND, QStringLiteral("stand in for /etc/hosts")))
-        return;
     if (!QDir(QStringLiteral("/etc/sysctl.d")).exists()) {
         g_reason = QStringLiteral("skipped: this system has no /etc/sysctl.d to stand in for");
         return;
@@ -113,8 +144,9 @@ void leave()
 {
     if (g_folder.isEmpty())
         return;
-    ::umount2("/etc/hosts", MNT_DETACH);
     ::umount2("/etc/sysctl.d", MNT_DETACH);
+    ::umount2("/etc", MNT_DETACH);
+    ::umount2(QFile::encodeName(QDir(g_folder).filePath(QStringLiteral("etc"))).constData(), MNT_DETACH);
     QDir(g_folder).removeRecursively();
 }
 

@@ -1,7 +1,8 @@
 // Tests that change "this computer" run only inside namespaces this program makes for itself:
 // a network namespace with its own kernel parameters and interfaces, a private mount namespace
-// in which stand-in files hide /etc/hosts and /etc/sysctl.d, and a temporary HOME. Nothing the
-// tests do reaches the machine they run on; everything goes when the process ends.
+// in which a copy of /etc in memory (with a stand-in /etc/hosts) and a stand-in folder for
+// /etc/sysctl.d hide the real ones, and a temporary HOME. Nothing the tests do reaches the machine
+// they run on; everything goes when the process ends.
 #pragma once
 
 #include <QString>
