@@ -1,8 +1,9 @@
-// Firefox preference and style files of any content: reading never crashes, and a rewrite
-// of a style file loses none of the user's text (only the spacing between pieces may change).
-#include "AnsiText.h"
+// Firefox preference and style files of any content, read as the Firefox page reads them:
+// reading never crashes, and a rewrite of a style file loses none of the user's text (only the
+// spacing between pieces may change).
 #include "FirefoxFiles.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -20,7 +21,9 @@ QString withoutSpace(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = platform::decodeTextFile(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    bool faithful = true;
+    const QString text = firefox::DecodeProfileText(
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &faithful);
 
     const QStringList lines = firefox::SplitLines(text);
     int index = -1;
