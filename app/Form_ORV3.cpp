@@ -682,8 +682,9 @@ void Form_ORV3::FormHelp()
 
 void Form_ORV3::closeEvent(QCloseEvent* event)
 {
-    // A running measurement keeps the window alive between its probes; it has to end first.
-    if (m_systemPage->autoMtuPage()->IsMeasuring()) {
+    // A running measurement keeps the window alive between its probes; it has to end first,
+    // and closes the window itself once it has (after asking).
+    if (!m_systemPage->autoMtuPage()->MayCloseWindow()) {
         event->ignore();
         return;
     }

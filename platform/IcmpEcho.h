@@ -45,7 +45,10 @@ struct EchoReply
 };
 
 // One open ICMP handle. Requests carry the don't-fragment flag, so a packet larger than the
-// path allows comes back as PacketTooBig instead of being split on the way.
+// path allows comes back as PacketTooBig instead of being split on the way. Every request goes
+// out at its full size whatever path MTU the system remembers for the target: only the local
+// link and the routers' reports on this very request decide, so a path that has become wider
+// since an earlier measurement is measured as it is now.
 class IcmpEcho
 {
 public:
@@ -63,5 +66,20 @@ std::unique_ptr<IcmpEcho> openIcmpEcho();
 
 // The first IPv4 address of a host name or dotted address; false when it cannot be resolved.
 bool resolveHostIPv4(const QByteArray& hostName, Ipv4Address& address);
+
+enum class LookupOutcome
+{
+    Found,
+    NotFound,
+    Cancelled
+};
+
+// resolveHostIPv4 on a thread of its own, so that the caller stays responsive while a silent
+// name server is waited for: whileWaiting runs every few milliseconds until the answer is there,
+// and the wait ends as soon as cancelled answers true. The C library's lookup cannot be
+// interrupted; one given up goes on in the background and its answer is dropped.
+LookupOutcome lookUpHostIPv4(const QByteArray& hostName, Ipv4Address& address,
+                             const std::function<void()>& whileWaiting,
+                             const std::function<bool()>& cancelled);
 
 } // namespace platform

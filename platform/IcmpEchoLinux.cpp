@@ -17,7 +17,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -301,7 +306,11 @@ private:
 
 bool configure(int fd, bool raw)
 {
-    const int pmtuDiscovery = IP_PMTUDISC_DO;
+    // Don't fragment, and send at the full size even when an earlier report made the system
+    // remember a smaller path MTU for the target: a remembered value lasts about ten minutes and
+    // would decide the probe instead of the path. Reports from routers still arrive on the
+    // error queue.
+    const int pmtuDiscovery = IP_PMTUDISC_PROBE;
     const int on = 1;
     if (::setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &pmtuDiscovery, sizeof pmtuDiscovery) != 0)
         return false;
@@ -355,6 +364,62 @@ bool resolveHostIPv4(const QByteArray& hostName, Ipv4Address& address)
     }
     ::freeaddrinfo(result);
     return found;
+}
+
+namespace {
+
+// What a lookup thread hands back. Shared, so that a caller who stopped waiting may go while the
+// thread still sits in the C library.
+struct PendingLookup
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool found = false;
+    Ipv4Address address{};
+};
+
+} // namespace
+
+LookupOutcome lookUpHostIPv4(const QByteArray& hostName, Ipv4Address& address,
+                             const std::function<void()>& whileWaiting,
+                             const std::function<bool()>& cancelled)
+{
+    auto pending = std::make_shared<PendingLookup>();
+    try {
+        // The thread keeps its own copy of the name and no reference to the caller.
+        std::thread([pending, name = std::string(hostName.constData(), std::size_t(hostName.size()))] {
+            Ipv4Address found{};
+            const bool ok = resolveHostIPv4(QByteArray::fromStdString(name), found);
+            {
+                std::lock_guard lock(pending->mutex);
+                pending->done = true;
+                pending->found = ok;
+                pending->address = found;
+            }
+            pending->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: look the name up here, as a blocking call would.
+        return resolveHostIPv4(hostName, address) ? LookupOutcome::Found : LookupOutcome::NotFound;
+    }
+
+    for (;;) {
+        {
+            std::unique_lock lock(pending->mutex);
+            if (pending->finished.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs),
+                                           [&] { return pending->done; })) {
+                if (!pending->found)
+                    return LookupOutcome::NotFound;
+                address = pending->address;
+                return LookupOutcome::Found;
+            }
+        }
+        if (whileWaiting)
+            whileWaiting();
+        if (cancelled && cancelled())
+            return LookupOutcome::Cancelled;
+    }
 }
 
 } // namespace platform

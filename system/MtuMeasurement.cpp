@@ -11,8 +11,23 @@ bool ResolveHostIPv4(const QByteArray& hostName, platform::Ipv4Address& address)
     return platform::resolveHostIPv4(hostName, address);
 }
 
+MtuLookup LookUpServer(const QByteArray& hostName, platform::Ipv4Address& address,
+                       const std::function<void()>& whileWaiting, const std::function<bool()>& stopRequested)
+{
+    switch (platform::lookUpHostIPv4(hostName, address, whileWaiting, stopRequested)) {
+    case platform::LookupOutcome::Found:
+        return MtuLookup::Found;
+    case platform::LookupOutcome::Cancelled:
+        return MtuLookup::Stopped;
+    case platform::LookupOutcome::NotFound:
+        break;
+    }
+    return MtuLookup::NotFound;
+}
+
 std::uint32_t SendProbe(platform::IcmpEcho& icmp, const platform::Ipv4Address& target, int ttl,
-                        int payloadSize, MtuLog& log, const std::function<void()>& whileWaiting)
+                        int payloadSize, MtuLog& log, const std::function<void()>& whileWaiting,
+                        bool retryOnTimeout)
 {
     log.AddLine(
         ReplaceAllText(msg::MESSAGE_MESSUNG_PINGING, QStringLiteral("%1"), QString::number(payloadSize)));
@@ -31,7 +46,7 @@ std::uint32_t SendProbe(platform::IcmpEcho& icmp, const platform::Ipv4Address& t
         result = msg::MESSAGE_MESSUNG_PINGFAILED;
         break;
     case platform::ipstatus::RequestTimedOut:
-        result = msg::MESSAGE_MESSUNG_PINGTIMEOUT;
+        result = retryOnTimeout ? msg::MESSAGE_MESSUNG_PINGTIMEOUT : msg::MESSAGE_MESSUNG_PINGTIMEOUTFINAL;
         break;
     default:
         result = ReplaceAllText(msg::MESSAGE_MESSUNG_PINGERRORCODE, QStringLiteral("%1"),
@@ -42,9 +57,85 @@ std::uint32_t SendProbe(platform::IcmpEcho& icmp, const platform::Ipv4Address& t
     return reply.status;
 }
 
+namespace {
+
+enum class Verdict
+{
+    Passes,
+    TooBig,
+    Stopped,
+    Silent // unanswered again and again while a size known to pass still answers
+};
+
+struct Search
+{
+    const MtuProber& probe;
+    const std::function<void(int ms)>& pause;
+    const std::function<bool()>& stopRequested;
+
+    // Probes one size until the path decides it; anything else is tried again every 100 ms.
+    // Silence alone cannot tell a server that fell silent from a path that drops packets too
+    // big for it without a report (a router that filters ICMP "fragmentation needed"): after
+    // every few time-outs a size known to pass is tried once more, and when that one answers,
+    // the larger size is taken to vanish on the way.
+    Verdict decide(int size, int knownToPass) const
+    {
+        int timeouts = 0;
+        for (;;) {
+            const bool checkFollows = (timeouts + 1) % kMtuSilentTries == 0;
+            const std::uint32_t status = probe(size, !checkFollows);
+            if (status == platform::ipstatus::Success)
+                return Verdict::Passes;
+            if (status == platform::ipstatus::PacketTooBig)
+                return Verdict::TooBig;
+            pause(kMtuPauseMs);
+            if (stopRequested())
+                return Verdict::Stopped;
+            if (status != platform::ipstatus::RequestTimedOut || ++timeouts % kMtuSilentTries != 0)
+                continue;
+            if (probe(knownToPass, true) == platform::ipstatus::Success)
+                return Verdict::Silent;
+            pause(kMtuPauseMs);
+            if (stopRequested())
+                return Verdict::Stopped;
+        }
+    }
+
+    // Above 1500 bytes: the largest payload that passes, by halving the range between the
+    // largest known to pass and the first size no IPv4 packet can carry. Sizes beyond the
+    // local link are refused at once, so the first, very large halves cost nothing.
+    MtuSearchResult above(int passed) const
+    {
+        int low = passed;
+        int high = kMtuLargestPayload + 1;
+        while (high - low > 1) {
+            const int candidate = low + (high - low) / 2;
+            switch (decide(candidate, low)) {
+            case Verdict::Passes:
+                low = candidate;
+                break;
+            case Verdict::TooBig:
+                high = candidate;
+                break;
+            case Verdict::Stopped:
+                return {true, false, low};
+            case Verdict::Silent:
+                return {false, true, low};
+            }
+            pause(kMtuPauseMs);
+            if (stopRequested())
+                return {true, false, low};
+        }
+        return {false, false, low};
+    }
+};
+
+} // namespace
+
 MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<void(int ms)>& pause,
                                  const std::function<bool()>& stopRequested)
 {
+    const Search search{probe, pause, stopRequested};
     int low = kMtuMinPayload;
     int high = kMtuMaxPayload;
     int best = kMtuMinPayload;
@@ -65,36 +156,48 @@ MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<voi
             low = high = best = candidate;
         } else {
             last = candidate;
-            bool stoppedWhileRetrying = false;
-            for (;;) {
-                const std::uint32_t status = probe(candidate);
-                if (status == platform::ipstatus::Success) {
-                    best = candidate;
-                    low = candidate;
-                    step -= step / 2;
-                    break;
-                }
-                if (status == platform::ipstatus::PacketTooBig) {
-                    high = candidate;
-                    step += step / 2;
-                    break;
-                }
-                pause(kMtuPauseMs);
-                if (stopRequested()) {
-                    stoppedWhileRetrying = true;
-                    break;
-                }
+            switch (search.decide(candidate, best)) {
+            case Verdict::Passes:
+                best = candidate;
+                low = candidate;
+                step -= step / 2;
+                break;
+            case Verdict::TooBig:
+                high = candidate;
+                step += step / 2;
+                break;
+            case Verdict::Stopped:
+                return {true, false, best};
+            case Verdict::Silent:
+                return {false, true, best};
             }
-            if (stoppedWhileRetrying)
-                return {true, best};
         }
 
         pause(kMtuPauseMs);
         if (stopRequested())
-            return {true, best};
+            return {true, false, best};
         if (low == high)
-            return {false, best};
+            break;
     }
+
+    // The search takes 1500 bytes as too big without sending them. When everything below
+    // passed, the path may well carry more (jumbo frames): 1500 itself decides.
+    if (best != kMtuMaxPayload - 1)
+        return {false, false, best};
+    switch (search.decide(kMtuMaxPayload, best)) {
+    case Verdict::Passes:
+        break;
+    case Verdict::TooBig:
+        return {false, false, best};
+    case Verdict::Stopped:
+        return {true, false, best};
+    case Verdict::Silent:
+        return {false, true, best};
+    }
+    pause(kMtuPauseMs);
+    if (stopRequested())
+        return {true, false, kMtuMaxPayload};
+    return search.above(kMtuMaxPayload);
 }
 
 namespace {
@@ -124,16 +227,40 @@ void MeasureMtu(const MtuMeasurementHooks& hooks)
     const QString server = hooks.server();
     log.AddLine(msg::MESSAGE_MESSUNG_PINGRESOLVING + QLatin1Char(' ') + server);
     platform::Ipv4Address address{};
-    if (!hooks.resolve(platform::encodeAnsi(server), address)) {
+    const MtuLookup lookup =
+        hooks.resolve(platform::encodeAnsi(server), address, hooks.processEvents, hooks.stopRequested);
+    if (lookup == MtuLookup::Stopped) {
+        log.AddLine(msg::MESSAGE_MESSUNG_PINGABORTED);
+    } else if (lookup == MtuLookup::NotFound) {
         log.AddLine(msg::MESSAGE_MESSUNG_PINGRESOLVEFAILED);
     } else {
         log.AddLine(QStringLiteral("IP = ") + dottedAddress(address));
 
-        const auto probe = [&](int payloadSize) {
-            return SendProbe(*icmp, address, hooks.ttl(), payloadSize, log, hooks.processEvents);
+        const auto probe = [&](int payloadSize, bool retryOnTimeout) {
+            return SendProbe(*icmp, address, hooks.ttl(), payloadSize, log, hooks.processEvents,
+                             retryOnTimeout);
         };
 
-        if (probe(kMtuMinPayload) != platform::ipstatus::Success) {
+        // A lost request or reply says nothing about the path: the smallest probe is tried a
+        // few times before the connection is given up. Definite answers (TTL expired,
+        // unreachable) end it at once.
+        std::uint32_t first = platform::ipstatus::GeneralFailure;
+        bool stopped = false;
+        for (int tries = 1;; ++tries) {
+            const bool lastTry = tries == kMtuFirstProbeTries;
+            first = probe(kMtuMinPayload, !lastTry);
+            if (first != platform::ipstatus::RequestTimedOut || lastTry)
+                break;
+            hooks.pause(kMtuPauseMs);
+            if (hooks.stopRequested()) {
+                stopped = true;
+                break;
+            }
+        }
+
+        if (stopped) {
+            log.AddLine(msg::MESSAGE_MESSUNG_PINGABORTED);
+        } else if (first != platform::ipstatus::Success) {
             log.AddLine(msg::MESSAGE_MESSUNG_PING40FAILED);
         } else {
             const MtuSearchResult result = RunMtuStepSearch(probe, hooks.pause, hooks.stopRequested);
@@ -141,12 +268,17 @@ void MeasureMtu(const MtuMeasurementHooks& hooks)
                 log.AddLine(msg::MESSAGE_MESSUNG_PINGABORTED);
             } else {
                 log.AddLine(msg::MESSAGE_MESSUNG_PINGALLDONE);
-                if (result.best > kMtuMinPayload) {
-                    log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGDONE1, QStringLiteral("%1"),
-                                               QString::number(result.best)));
+                const QString best = QString::number(result.best);
+                if (result.silentAbove) {
+                    log.AddLine(
+                        ReplaceAllText(msg::MESSAGE_MESSUNG_PINGSILENTABOVE, QStringLiteral("%1"), best));
+                } else if (result.best > kMtuMinPayload) {
+                    log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGDONE1, QStringLiteral("%1"), best));
                     log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGDONE2, QStringLiteral("%1"),
                                                QString::number(result.best + kMtuHeaderBytes)));
                 }
+                if (result.best + kMtuHeaderBytes > kMtuMaxPayload)
+                    log.AddLine(msg::MESSAGE_MESSUNG_PINGJUMBO);
             }
         }
     }

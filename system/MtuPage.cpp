@@ -1,5 +1,7 @@
 #include "MtuPage.h"
 
+#include "AppContext.h"
+#include "Dialogs.h"
 #include "Messages.h"
 #include "ui_MtuPage.h"
 
@@ -77,7 +79,7 @@ void MtuPage::ShowStartHint()
 }
 
 void MtuPage::SetProbeServices(std::function<std::unique_ptr<platform::IcmpEcho>()> openIcmp,
-                               std::function<bool(const QByteArray&, platform::Ipv4Address&)> resolve)
+                               MtuResolver resolve)
 {
     m_openIcmp = std::move(openIcmp);
     m_resolve = std::move(resolve);
@@ -111,6 +113,29 @@ void MtuPage::MeasureMtu()
     hooks.stopRequested = [this] { return m_stopFlag; };
     hooks.clearStopRequest = [this] { m_stopFlag = false; };
     ::MeasureMtu(hooks);
+
+    if (m_closeWhenStopped) {
+        m_closeWhenStopped = false;
+        // Once this handler has returned, so that nothing of the measurement is left on the stack.
+        QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+bool MtuPage::MayCloseWindow()
+{
+    if (!m_measuring)
+        return true;
+    if (m_closeWhenStopped)
+        return false; // already asked; the measurement is stopping
+    platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    if (dialogs.messageBox(window(), msg::MESSAGE_AUTOMTU_ASKCLOSE, m_context.AppTitle,
+                           platform::MsgIcon::Question,
+                           platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes &&
+        m_measuring) {
+        m_closeWhenStopped = true;
+        m_stopFlag = true;
+    }
+    return false;
 }
 
 void MtuPage::Button_AutoMTU_StopClick()

@@ -27,12 +27,17 @@ public:
     // its texts are translated.
     void ShowStartHint();
 
-    // True while a measurement runs; the window must not close then.
+    // True while a measurement runs.
     bool IsMeasuring() const { return m_measuring; }
 
+    // Asked by the window before it closes: true when it may close now. A running measurement
+    // holds the window's stack between its probes, so the window cannot go away under it: the
+    // user is asked, and on yes the measurement is stopped and closes the window once it has
+    // ended.
+    bool MayCloseWindow();
+
     // Lets tests probe through fakes instead of the network.
-    void SetProbeServices(std::function<std::unique_ptr<platform::IcmpEcho>()> openIcmp,
-                          std::function<bool(const QByteArray&, platform::Ipv4Address&)> resolve);
+    void SetProbeServices(std::function<std::unique_ptr<platform::IcmpEcho>()> openIcmp, MtuResolver resolve);
 
 signals:
     void measuringChanged(bool measuring);
@@ -46,7 +51,8 @@ private:
     std::unique_ptr<Ui::MtuPage> ui;
     std::unique_ptr<MtuLog> m_log;
     std::function<std::unique_ptr<platform::IcmpEcho>()> m_openIcmp = platform::openIcmpEcho;
-    std::function<bool(const QByteArray&, platform::Ipv4Address&)> m_resolve = ResolveHostIPv4;
+    MtuResolver m_resolve = LookUpServer;
     bool m_stopFlag = false;
     bool m_measuring = false;
+    bool m_closeWhenStopped = false;
 };

@@ -1,7 +1,8 @@
 // The measurement over the real network stack: a host, a router and a far host in network
 // namespaces made here, joined by veth pairs, with a smaller MTU on the far side of the
 // router. Only benchmarking addresses (198.18.0.0/15) are used and nothing can leave the
-// namespaces. Needs root; skipped otherwise.
+// namespaces; the one name server test sees its own resolver configuration in a mount
+// namespace of its own. Needs root; skipped otherwise.
 #include "Messages.h"
 #include "MtuFakes.h"
 
@@ -12,10 +13,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +27,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -124,11 +129,11 @@ void removeStaleNamespaces()
 }
 
 // host 198.18.1.2 -- 198.18.1.1 router 198.18.2.1 -- 198.18.2.2 far host; the second link
-// has the path MTU, the first 1500.
+// has the path MTU, the first 1500 unless given.
 class NetnsPath
 {
 public:
-    explicit NetnsPath(int pathMtu)
+    explicit NetnsPath(int pathMtu, int firstLinkMtu = 1500)
     {
         static int counter = 0;
         removeStaleNamespaces();
@@ -137,6 +142,7 @@ public:
         router = prefix + QLatin1Char('r');
         far = prefix + QLatin1Char('f');
         const QString mtu = QString::number(pathMtu);
+        const QString firstMtu = QString::number(firstLinkMtu);
         const QList<QStringList> steps = {
             {"netns", "add", host},
             {"netns", "add", router},
@@ -145,6 +151,8 @@ public:
             {"-n", router, "link", "add", "down0", "type", "veth", "peer", "name", "eth0", "netns", far},
             {"-n", router, "link", "set", "down0", "mtu", mtu},
             {"-n", far, "link", "set", "eth0", "mtu", mtu},
+            {"-n", host, "link", "set", "eth0", "mtu", firstMtu},
+            {"-n", router, "link", "set", "up0", "mtu", firstMtu},
             {"-n", host, "addr", "add", "198.18.1.2/24", "dev", "eth0"},
             {"-n", router, "addr", "add", "198.18.1.1/24", "dev", "up0"},
             {"-n", router, "addr", "add", "198.18.2.1/24", "dev", "down0"},
@@ -197,7 +205,7 @@ struct RealMeasurement
     RecordingLog log;
     QString server = kFarHostText;
     int ttl = 48;
-    bool stopFlag = false;
+    std::atomic<bool> stopFlag{false}; // also pressed from other threads
     std::function<void()> onPause;
 
     void run()
@@ -213,7 +221,7 @@ struct RealMeasurement
             if (onPause)
                 onPause();
         };
-        hooks.stopRequested = [this] { return stopFlag; };
+        hooks.stopRequested = [this] { return stopFlag.load(); };
         hooks.clearStopRequest = [this] { stopFlag = false; };
         MeasureMtu(hooks);
     }
@@ -350,8 +358,8 @@ TEST_F(MtuNetwork, EchoStatusesFromTheStack)
     auto icmp = platform::openIcmpEcho();
     ASSERT_TRUE(icmp);
 
-    // The router answers "fragmentation needed" first; after that the host knows the path
-    // MTU and refuses the size itself.
+    // The router answers "fragmentation needed", the second time too: the size goes out again
+    // instead of being refused from the path MTU the host now remembers.
     EXPECT_EQ(icmp->sendEcho(kFarHost, 64, 1400, 4000).status, platform::ipstatus::PacketTooBig);
     EXPECT_EQ(icmp->sendEcho(kFarHost, 64, 1400, 4000).status, platform::ipstatus::PacketTooBig);
     // Larger than the host's own link: refused before sending.
@@ -519,4 +527,249 @@ TEST_F(MtuNetwork, RepliesToOtherRequestsAreIgnored)
             EXPECT_TRUE(far.sawRequest());
         }
     }
+}
+
+namespace {
+
+QStringList resultLines(int pathMtu)
+{
+    return {QStringLiteral("Test abgeschlossen."),
+            QStringLiteral("Grösste nicht fragmentierte Paketgrösse = %1").arg(pathMtu - 28),
+            QStringLiteral("Optimaler MTU-Wert = %1").arg(pathMtu)};
+}
+
+QStringList lastLines(const RealMeasurement& m, int count)
+{
+    return m.log.lines.mid(m.log.lines.size() - count);
+}
+
+std::string joined(const RealMeasurement& m)
+{
+    return m.log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+// The host remembers the 1400 bytes the router reported for about ten minutes; a measurement
+// after the link was widened must see the link, not that memory.
+TEST_F(MtuNetwork, WidenedLinkIsMeasuredAsItIsNow)
+{
+    for (const bool datagram : {false, true}) {
+        SCOPED_TRACE(datagram ? "datagram" : "raw");
+        NetnsPath path(1400);
+        ASSERT_TRUE(path.ready) << path.error.toStdString();
+        if (datagram) {
+            ASSERT_TRUE(writeSysctl(path.host, QStringLiteral("ipv4/ping_group_range"), "0 2147483647"));
+        }
+        EnterNetns in(path.host);
+        ASSERT_TRUE(in.entered());
+
+        RealMeasurement narrow;
+        narrow.run();
+        EXPECT_EQ(lastLines(narrow, 3), resultLines(1400)) << joined(narrow);
+
+        QString error;
+        ASSERT_TRUE(runIp({"-n", path.router, "link", "set", "down0", "mtu", "1500"}, &error))
+            << error.toStdString();
+        ASSERT_TRUE(runIp({"-n", path.far, "link", "set", "eth0", "mtu", "1500"}, &error))
+            << error.toStdString();
+
+        RealMeasurement wide;
+        wide.run();
+        EXPECT_EQ(lastLines(wide, 3), resultLines(1500)) << joined(wide);
+    }
+}
+
+// A router that sends none of its own ICMP messages back (so no "fragmentation needed") while
+// it forwards the far host's replies: sizes above its narrow link vanish.
+TEST_F(MtuNetwork, RouterFilteringFragmentationNeededEndsWithTheLargestConfirmedSize)
+{
+    NetnsPath path(1400);
+    ASSERT_TRUE(path.ready) << path.error.toStdString();
+    QString error;
+    ASSERT_TRUE(
+        runIp({"-n", path.router, "rule", "add", "iif", "lo", "to", "198.18.1.0/24", "blackhole"}, &error))
+        << error.toStdString();
+    EnterNetns in(path.host);
+    ASSERT_TRUE(in.entered());
+
+    RealMeasurement m;
+    m.run();
+    EXPECT_EQ(m.probeSizes(), (std::vector<int>{40, 750, 1125, 1312, 1406, 1406, 1406, 1406, 1312}));
+    // The size that passed before still passes: the path is silent, not the server.
+    ASSERT_GE(m.log.lines.size(), 3) << joined(m);
+    EXPECT_TRUE(m.log.lines.at(m.log.lines.size() - 3)
+                    .startsWith(QStringLiteral("Ping senden mit 1312 Bytes... Latenz: ")))
+        << joined(m);
+    EXPECT_EQ(lastLines(m, 2),
+              (QStringList{QStringLiteral("Test abgeschlossen."),
+                           QStringLiteral("Keine Antwort über 1312 Bytes; der Pfad filtert vermutlich ICMP "
+                                          "'fragmentation needed'; grösste bestätigte Grösse 1312")}))
+        << joined(m);
+}
+
+TEST_F(MtuNetwork, JumboFramePathsAreMeasuredAbove1500)
+{
+    struct Case
+    {
+        int firstLink;
+        int pathMtu;
+    };
+    // Refused by the host's own link, and reported by the router.
+    for (const Case c : {Case{9000, 9000}, Case{9000, 4000}}) {
+        SCOPED_TRACE(testing::Message() << c.firstLink << " then " << c.pathMtu);
+        NetnsPath path(c.pathMtu, c.firstLink);
+        ASSERT_TRUE(path.ready) << path.error.toStdString();
+        EnterNetns in(path.host);
+        ASSERT_TRUE(in.entered());
+
+        RealMeasurement m;
+        m.run();
+        const std::vector<int> sizes = m.probeSizes();
+        EXPECT_EQ(std::count(sizes.begin(), sizes.end(), 1500), 1);
+        EXPECT_EQ(lastLines(m, 4), resultLines(c.pathMtu) << QStringLiteral(
+                                       "Der Pfad überträgt Pakete über 1500 Bytes (Jumbo-Frames)."))
+            << joined(m);
+    }
+}
+
+TEST_F(MtuNetwork, LostFirstProbeIsRetried)
+{
+    NetnsPath path(1500);
+    ASSERT_TRUE(path.ready) << path.error.toStdString();
+    // The router drops what is meant for the far host until the first probe has timed out.
+    QString error;
+    ASSERT_TRUE(runIp({"-n", path.router, "route", "add", "blackhole", "198.18.2.2/32"}, &error))
+        << error.toStdString();
+    EnterNetns in(path.host);
+    ASSERT_TRUE(in.entered());
+
+    RealMeasurement m;
+    bool restored = false;
+    m.onPause = [&] {
+        if (!restored)
+            restored = runIp({"-n", path.router, "route", "del", "blackhole", "198.18.2.2/32"});
+    };
+    m.run();
+    EXPECT_TRUE(restored);
+    ASSERT_GE(m.log.lines.size(), 4) << joined(m);
+    EXPECT_EQ(m.log.lines[2],
+              QStringLiteral("Ping senden mit 40 Bytes... Fehlschlag -> TimeOut ; wiederhole"));
+    EXPECT_TRUE(m.log.lines[3].startsWith(QStringLiteral("Ping senden mit 40 Bytes... Latenz: ")))
+        << m.log.lines[3].toStdString();
+    EXPECT_EQ(lastLines(m, 3), resultLines(1500)) << joined(m);
+}
+
+namespace {
+
+// A name server on the far host that takes every query and answers none.
+class SilentNameServer
+{
+public:
+    SilentNameServer(const QString& farNetns, std::function<void()> onQuery)
+        : m_onQuery(std::move(onQuery)), m_thread([this, farNetns] { run(farNetns); })
+    {
+        std::unique_lock lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_listening; });
+    }
+    ~SilentNameServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool listening() const { return m_fd >= 0; }
+    int queries() const { return m_queries; }
+
+private:
+    void run(const QString& farNetns)
+    {
+        EnterNetns in(farNetns);
+        if (in.entered()) {
+            m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(53);
+            std::memcpy(&address.sin_addr, kFarHost.data(), 4);
+            if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_listening = true;
+        }
+        m_condition.notify_all();
+        if (m_fd < 0)
+            return;
+        while (!m_stop) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 10) <= 0)
+                continue;
+            char query[512];
+            if (::recv(m_fd, query, sizeof query, 0) > 0) {
+                ++m_queries;
+                m_onQuery();
+            }
+        }
+        ::close(m_fd);
+    }
+
+    std::function<void()> m_onQuery;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_listening = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_queries{0};
+    int m_fd = -1;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The lookup of a name goes to a name server that never answers; the C library would wait for
+// it about ten seconds. The stop button, pressed once the query has arrived, ends the wait.
+TEST_F(MtuNetwork, StopEndsTheWaitForASilentNameServer)
+{
+    NetnsPath path(1500);
+    ASSERT_TRUE(path.ready) << path.error.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString resolvConf = folder.filePath(QStringLiteral("resolv.conf"));
+    {
+        QFile file(resolvConf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("nameserver 198.18.2.2\noptions timeout:5 attempts:2\n");
+    }
+
+    RealMeasurement m;
+    m.server = QStringLiteral("mtu-silent.test");
+    SilentNameServer dns(path.far, [&] { m.stopFlag = true; });
+    ASSERT_TRUE(dns.listening());
+
+    // The resolver configuration is swapped only for a thread of the test's own, in a mount
+    // namespace made for it; the lookup thread it starts inherits both namespaces.
+    QString failure;
+    std::thread measurement([&] {
+        EnterNetns in(path.host);
+        if (!in.entered()) {
+            failure = QStringLiteral("cannot enter the host namespace");
+            return;
+        }
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(QFile::encodeName(resolvConf).constData(), "/etc/resolv.conf", nullptr, MS_BIND,
+                    nullptr) != 0) {
+            failure = QStringLiteral("cannot put a resolver configuration in place: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m.run();
+    });
+    measurement.join();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_GE(dns.queries(), 1);
+    EXPECT_EQ(m.log.lines, (QStringList{QStringLiteral("IP ermitteln mtu-silent.test"),
+                                        QStringLiteral("Test abgebrochen.")}))
+        << joined(m);
 }

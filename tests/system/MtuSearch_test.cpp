@@ -1,11 +1,14 @@
 // The measurement's search and log against a fake network: the worked run, paths too small
-// for the first probe, time-outs, errors and the stop flag.
+// for the first probe, time-outs, errors and the stop flag, paths that swallow large packets
+// without a report, paths wider than 1500 bytes, a lost first probe and a slow name lookup.
 #include "Messages.h"
 #include "MtuFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,9 @@ struct MeasurementHarness
     FakeIcmpEcho::Answer answer = pathWithMtu(1500);
     bool handleAvailable = true;
     bool resolves = true;
+    // Replaces the instant answer of the name lookup.
+    std::function<MtuLookup(const std::function<void()>&, const std::function<bool()>&)> lookup;
+    std::function<void()> onProcessEvents;
     QByteArray resolvedName;
     QString server = QStringLiteral("mtu.example");
     int ttl = 48;
@@ -33,15 +39,22 @@ struct MeasurementHarness
                 return nullptr;
             return std::make_unique<FakeIcmpEcho>(record, answer);
         };
-        h.resolve = [this](const QByteArray& name, platform::Ipv4Address& address) {
+        h.resolve = [this](const QByteArray& name, platform::Ipv4Address& address,
+                           const std::function<void()>& whileWaiting,
+                           const std::function<bool()>& stopRequested) {
             resolvedName = name;
+            if (lookup)
+                return lookup(whileWaiting, stopRequested);
             address = {198, 18, 2, 2};
-            return resolves;
+            return resolves ? MtuLookup::Found : MtuLookup::NotFound;
         };
         h.server = [this] { return server; };
         h.ttl = [this] { return ttl; };
         h.setMeasuring = [this](bool on) { measuringStates.push_back(on); };
-        h.processEvents = [] {};
+        h.processEvents = [this] {
+            if (onProcessEvents)
+                onProcessEvents();
+        };
         h.pause = [this](int ms) {
             EXPECT_EQ(ms, 100);
             ++pauses;
@@ -188,7 +201,11 @@ TEST(MtuSearch, ServerSilentInTheMiddleKeepsRetryingUntilStopped)
             h.stopFlag = true;
     };
     h.run();
-    EXPECT_EQ(h.searchSizes(), (std::vector<int>{750, 1125, 1312, 1312, 1312, 1312, 1312, 1312, 1312}));
+    // After four time-outs the size that passed last is tried once more; it stays silent too,
+    // so the server is silent, not the path, and 1312 is tried on.
+    EXPECT_EQ(h.searchSizes(), (std::vector<int>{750, 1125, 1312, 1312, 1312, 1312, 1125, 1312, 1312}));
+    EXPECT_EQ(h.log.lines.filter(QStringLiteral("Fehlschlag -> TimeOut ; wiederhole")).size(), 6);
+    EXPECT_TRUE(h.log.lines.contains(pinging(1312) + QStringLiteral(" Fehlschlag -> TimeOut")));
     EXPECT_EQ(h.log.lines.last(), QStringLiteral("Test abgebrochen."));
     EXPECT_EQ(h.log.lines.filter(QStringLiteral("Paketgrösse")).size(), 0);
     EXPECT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
@@ -267,7 +284,10 @@ TEST(MtuSearch, FailuresBeforeTheSearch)
          true,
          true,
          platform::ipstatus::RequestTimedOut,
-         {resolving, ip, pinging(40) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole"), fail40},
+         // Tried three times; the last line says that no retry follows.
+         {resolving, ip, pinging(40) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole"),
+          pinging(40) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole"),
+          pinging(40) + QStringLiteral(" Fehlschlag -> TimeOut"), fail40},
          {true, false}},
         {"too big",
          true,
@@ -287,8 +307,11 @@ TEST(MtuSearch, FailuresBeforeTheSearch)
         h.run();
         EXPECT_EQ(h.log.lines, c.lines);
         EXPECT_EQ(h.measuringStates, c.measuring);
-        // The 40-byte probe is never repeated.
-        EXPECT_LE(h.record->sizes.size(), 1u);
+        // Only a lost 40-byte probe is repeated; a definite answer ends the measurement.
+        EXPECT_EQ(h.record->sizes.size(),
+                  std::size_t(!c.handle || !c.resolves                               ? 0
+                              : c.firstStatus == platform::ipstatus::RequestTimedOut ? kMtuFirstProbeTries
+                                                                                     : 1));
         EXPECT_EQ(h.record->handlesOpened, h.record->handlesClosed);
     }
 }
@@ -298,7 +321,7 @@ TEST(MtuSearch, ServerTextIsLoggedAndResolvedAsGiven)
     MeasurementHarness h;
     h.server = QStringLiteral("198.18.7.9");
     MtuMeasurementHooks hooks = h.hooks();
-    hooks.resolve = ResolveHostIPv4; // dotted addresses need no lookup
+    hooks.resolve = LookUpServer; // dotted addresses need no lookup
     MeasureMtu(hooks);
     ASSERT_GE(h.log.lines.size(), 2);
     EXPECT_EQ(h.log.lines[0], QStringLiteral("IP ermitteln 198.18.7.9"));
@@ -317,4 +340,173 @@ TEST(MtuSearch, TranslatedMessagesFillEveryPlaceholder)
     msg::MESSAGE_MESSUNG_PINGDONE2 = savedDone;
     EXPECT_EQ(h.log.lines[2], pinging(40) + QStringLiteral(" Latency: 23 ms (23); reply: 40 bytes"));
     EXPECT_EQ(h.log.lines.last(), QStringLiteral("Best MTU = 1500"));
+}
+
+// Paths on which sizes above the path MTU vanish without a report: a router on the way filters
+// ICMP "fragmentation needed", or reports only sizes above a second, smaller link that stays
+// silent. The server still answers smaller sizes, so the measurement says so and ends with the
+// largest size that passed.
+TEST(MtuSearch, SilenceAboveASizeThatStillPassesEndsWithTheLargestConfirmedSize)
+{
+    struct Case
+    {
+        const char* name;
+        int silentAbove;   // larger payloads time out
+        int reportedAbove; // larger payloads are reported too big
+        std::vector<int> sizes;
+        int confirmed;
+    };
+    const Case cases[] = {
+        {"1400 filtered", 1372, 1500, {750, 1125, 1312, 1406, 1406, 1406, 1406, 1312}, 1312},
+        {"first search size filtered", 600, 1500, {750, 750, 750, 750, 40}, 40},
+        {"reported above 1440, silent above 1420",
+         1420,
+         1440,
+         {750, 1125, 1312, 1406, 1453, 1383, 1418, 1435, 1435, 1435, 1435, 1418},
+         1418},
+        {"jumbo path filtered above 1500",
+         4000,
+         65507,
+         {750, 1125, 1312, 1406, 1453, 1476, 1488, 1494, 1497, 1498, 1499, 1500, 33504, 33504, 33504, 33504,
+          1500},
+         1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasurementHarness h;
+        h.answer = [&c](int size, int, int) {
+            if (size > c.reportedAbove)
+                return fakeReply(platform::ipstatus::PacketTooBig);
+            if (size > c.silentAbove)
+                return fakeReply(platform::ipstatus::RequestTimedOut);
+            return fakeReply(platform::ipstatus::Success, size);
+        };
+        h.run();
+        EXPECT_EQ(h.searchSizes(), c.sizes);
+        const QString silent = pinging(c.sizes.at(c.sizes.size() - 2));
+        EXPECT_EQ(h.log.lines.count(silent + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole")), 3);
+        EXPECT_EQ(h.log.lines.count(silent + QStringLiteral(" Fehlschlag -> TimeOut")), 1);
+        QStringList end = {QStringLiteral("Test abgeschlossen."),
+                           QStringLiteral("Keine Antwort über %1 Bytes; der Pfad filtert vermutlich ICMP "
+                                          "'fragmentation needed'; grösste bestätigte Grösse %1")
+                               .arg(c.confirmed)};
+        if (c.confirmed > 1472)
+            end << QStringLiteral("Der Pfad überträgt Pakete über 1500 Bytes (Jumbo-Frames).");
+        EXPECT_EQ(h.log.lines.mid(h.log.lines.size() - end.size()), end);
+        EXPECT_TRUE(h.log.lines.filter(QStringLiteral("Paketgrösse")).isEmpty());
+        EXPECT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
+    }
+}
+
+// A size that stays silent fewer times than it takes to suspect the path is just retried.
+TEST(MtuSearch, ASizeSilentLessThanFourTimesIsNoFilteredPath)
+{
+    MeasurementHarness h;
+    const auto path = pathWithMtu(1500);
+    int silent = kMtuSilentTries - 1;
+    h.answer = [&](int size, int ttl, int index) {
+        if (size == 1406 && silent > 0) {
+            --silent;
+            return fakeReply(platform::ipstatus::RequestTimedOut);
+        }
+        return path(size, ttl, index);
+    };
+    h.run();
+    EXPECT_EQ(h.log.lines.count(pinging(1406) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole")), 3);
+    EXPECT_EQ(h.log.lines.mid(h.log.lines.size() - 2),
+              (QStringList{QStringLiteral("Grösste nicht fragmentierte Paketgrösse = 1472"),
+                           QStringLiteral("Optimaler MTU-Wert = 1500")}));
+}
+
+// Everything below 1500 bytes passing says nothing about 1500 and above: the bound is probed,
+// and a path that carries it is searched up to the largest IPv4 packet.
+TEST(MtuSearch, PathsWiderThan1500AreMeasuredAndNamed)
+{
+    for (const int pathMtu : {1501, 1526, 1527, 1528, 4000, 9000, 65535}) {
+        SCOPED_TRACE(pathMtu);
+        MeasurementHarness h;
+        h.answer = pathWithMtu(pathMtu);
+        h.run();
+        const std::vector<int>& sizes = h.record->sizes;
+        // Below 1527 a size under 1500 is too big, which bounds the search as before.
+        EXPECT_EQ(std::count(sizes.begin(), sizes.end(), 1500), pathMtu >= 1527 ? 1 : 0);
+        for (int size : sizes) {
+            EXPECT_GE(size, 40);
+            EXPECT_LE(size, kMtuLargestPayload);
+        }
+        EXPECT_LE(sizes.size(), 40u);
+        EXPECT_EQ(
+            h.log.lines.mid(h.log.lines.size() - 4),
+            (QStringList{QStringLiteral("Test abgeschlossen."),
+                         QStringLiteral("Grösste nicht fragmentierte Paketgrösse = %1").arg(pathMtu - 28),
+                         QStringLiteral("Optimaler MTU-Wert = %1").arg(pathMtu),
+                         QStringLiteral("Der Pfad überträgt Pakete über 1500 Bytes (Jumbo-Frames).")}));
+    }
+    // Up to 1500 nothing changes: no probe of 1500, no extra line.
+    for (const int pathMtu : {1492, 1500}) {
+        SCOPED_TRACE(pathMtu);
+        MeasurementHarness h;
+        h.answer = pathWithMtu(pathMtu);
+        h.run();
+        EXPECT_EQ(std::count(h.record->sizes.begin(), h.record->sizes.end(), 1500), 0);
+        EXPECT_EQ(h.log.lines.last(), QStringLiteral("Optimaler MTU-Wert = %1").arg(pathMtu));
+    }
+}
+
+TEST(MtuSearch, LostFirstProbesAreRetriedAFewTimes)
+{
+    struct Case
+    {
+        const char* name;
+        int lost;          // first probes that time out
+        int stopAtPause;   // the stop button is pressed in this pause (0: never)
+        QStringList start; // the log after "IP = ..."
+        QString last;
+    };
+    const QString retry = pinging(40) + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole");
+    const QString reply = pinging(40) + QStringLiteral(" Latenz: 23 ms ; Antwort: 40 Bytes");
+    const Case cases[] = {
+        {"one lost", 1, 0, {retry, reply}, QStringLiteral("Optimaler MTU-Wert = 1500")},
+        {"two lost", 2, 0, {retry, retry, reply}, QStringLiteral("Optimaler MTU-Wert = 1500")},
+        {"stopped while retrying", 2, 1, {retry}, QStringLiteral("Test abgebrochen.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasurementHarness h;
+        const auto path = pathWithMtu(1500);
+        h.answer = [&](int size, int ttl, int index) {
+            return index < c.lost ? fakeReply(platform::ipstatus::RequestTimedOut) : path(size, ttl, index);
+        };
+        h.onPause = [&] {
+            if (h.pauses == c.stopAtPause)
+                h.stopFlag = true;
+        };
+        h.run();
+        ASSERT_GT(h.log.lines.size(), 2 + c.start.size());
+        EXPECT_EQ(h.log.lines.mid(2, c.start.size()), c.start);
+        EXPECT_EQ(h.log.lines.last(), c.last);
+    }
+}
+
+// The name lookup waits while the window goes on; the stop button ends the wait.
+TEST(MtuSearch, StopEndsTheWaitForTheNameServer)
+{
+    MeasurementHarness h;
+    int waits = 0;
+    h.onProcessEvents = [&] {
+        if (++waits == 3)
+            h.stopFlag = true;
+    };
+    // Answers only when the measurement gives up, as a silent name server does.
+    h.lookup = [&](const std::function<void()>& whileWaiting, const std::function<bool()>& stopRequested) {
+        while (!stopRequested())
+            whileWaiting();
+        return MtuLookup::Stopped;
+    };
+    h.run();
+    EXPECT_EQ(h.log.lines,
+              (QStringList{QStringLiteral("IP ermitteln mtu.example"), QStringLiteral("Test abgebrochen.")}));
+    EXPECT_TRUE(h.record->sizes.empty());
+    EXPECT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
+    EXPECT_EQ(h.record->handlesOpened, h.record->handlesClosed);
 }
