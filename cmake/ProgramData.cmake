@@ -19,15 +19,3 @@ add_custom_command(
   COMMENT "Copying the program's data into bin"
   VERBATIM)
 add_custom_target(linkpace_data ALL DEPENDS "${stamp}")
-
-# The developers' folder: the programs with their data folders linked into the sources, so
-# that "linkpace -SAVE" started there writes the shipped German language file and index.
-add_custom_target(linkpace_devtree
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${LINKPACE_DEV_DIR}"
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:linkpace> $<TARGET_FILE:qlang3-editor>
-          "${LINKPACE_DEV_DIR}"
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${LINKPACE_DATA_DIR} -DBIN=${LINKPACE_BIN_DIR} -DDEV=${LINKPACE_DEV_DIR}
-          -P "${CMAKE_SOURCE_DIR}/cmake/DevTree.cmake"
-  DEPENDS linkpace qlang3-editor linkpace_help
-  COMMENT "Developers' folder ${LINKPACE_DEV_DIR}, its data linked into the sources"
-  VERBATIM)

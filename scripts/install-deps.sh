@@ -7,6 +7,7 @@ packages=(
   fp-utils libchm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   iproute2 xvfb x11-utils imagemagick fonts-dejavu-core
+  qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
