@@ -608,7 +608,7 @@ void TForm_QM4_IC::applyBrowserOffers()
     for (const auto& [box, browser] : browserBoxes()) {
         const BrowserOffer offer = m_source->offer(browser);
         box->setVisible(offer != BrowserOffer::Hidden);
-        box->setEnabled(offer == BrowserOffer::Searched);
+        box->setEnabled(offer != BrowserOffer::Absent);
         if (offer != BrowserOffer::Absent)
             continue;
         box->setChecked(false);
