@@ -323,6 +323,39 @@ TEST_F(ThisComputerHosts, RestoreInstallsTheStockFileWithThisHostsNameAndTrashes
     EXPECT_EQ(journal->backups().size(), backupsBefore);
 }
 
+// The question lists the changes, but a huge line shows its start and a list of thousands of
+// lines is cut in the box's scrolling part, so the box never lays out megabytes.
+TEST_F(ThisComputerHosts, QuestionStaysReadableForHugeFiles)
+{
+    const QByteArray huge = "0.0.0.0 " + QByteArray(2 * 1024 * 1024, 'x');
+    QByteArray many;
+    for (int i = 0; i < 5000; ++i)
+        many += "0.0.0.0 ads" + QByteArray::number(i) + ".example\n";
+    putHosts(system + huge + "\n" + many);
+
+    dialogs.setNextAnswer(MsgAnswer::No);
+    EXPECT_FALSE(RemoveHostsLine(context, nullptr, rowOf(QString::fromLatin1(huge))));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    const ShownMessage& removal = dialogs.shown().first();
+    EXPECT_LT(removal.text.size() + removal.details.size(), 2000);
+    EXPECT_TRUE(removal.text.contains(QStringLiteral("   − 0.0.0.0 xxxx")))
+        << removal.text.left(400).toStdString();
+    EXPECT_TRUE(removal.text.endsWith(QChar(0x2026)));
+
+    dialogs.clear();
+    dialogs.setNextAnswer(MsgAnswer::No);
+    EXPECT_EQ(RestoreStockHostsFile(context, nullptr), RestoreOutcome::NotAttempted);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    const ShownMessage& restore = dialogs.shown().first();
+    EXPECT_TRUE(restore.text.endsWith(msg::MESSAGE_CHANGES_LIST)) << restore.text.toStdString();
+    const QStringList listed = restore.details.split(QLatin1Char('\n'));
+    EXPECT_LE(listed.size(), 1001);
+    EXPECT_EQ(listed.last(), QString(QChar(0x2026)));
+    EXPECT_LT(restore.details.size(), 1001 * 300);
+    EXPECT_EQ(stateOf(kHosts).bytes, system + huge + "\n" + many);
+    EXPECT_TRUE(journal->backups().isEmpty());
+}
+
 TEST_F(ThisComputerHosts, WithoutRootNothingChanges)
 {
     putHosts(system + "0.0.0.0 ads.example\n", 0640, 1234, 1234);
