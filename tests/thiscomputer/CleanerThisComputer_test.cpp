@@ -1,0 +1,176 @@
+// Linkpace started with --this-computer by a user whose Firefox and Opera hold real history and
+// cookies: the internet cleaner lists them, deletes them except the kept sites, leaves the
+// bookmarks and saved logins, and the backups window's journal gives the databases back.
+#include "Sandbox.h"
+
+#include "../cleaner/BrowserHome.h"
+#include "ChangeJournal.h"
+#include "FakeUsers.h"
+#include "Form_ORV3.h"
+#include "Form_QM4_IC.h"
+#include "Messages.h"
+#include "ScriptedDialogs.h"
+#include "Startup.h"
+#include "TestPaths.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace bh = browser_home;
+
+namespace {
+
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { qputenv(m_name, m_old); }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+};
+
+void click(QWidget* window, const char* name)
+{
+    auto* button = window->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_TRUE(button) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void shoot(TForm_QM4_IC& cleaner, const QString& language)
+{
+    const QString shots = qEnvironmentVariable("LINKPACE_SHOT_DIR");
+    if (shots.isEmpty())
+        return;
+    cleaner.resize(900, 640);
+    cleaner.ShowCleanerAction(2);
+    cleaner.grab().save(shots + QStringLiteral("/thiscomputer-cleaner-browsers-") + language +
+                        QStringLiteral(".png"));
+    for (int action : {5, 6, 7}) {
+        cleaner.ShowCleanerAction(action);
+        cleaner.grab().save(shots + QStringLiteral("/thiscomputer-cleaner-list%1-").arg(action) + language +
+                            QStringLiteral(".png"));
+    }
+    cleaner.ShowCleanerAction(3);
+    cleaner.grab().save(shots + QStringLiteral("/thiscomputer-cleaner-result-") + language +
+                        QStringLiteral(".png"));
+}
+
+TEST(ThisComputerCleaner, FindsAndDeletesTheUsersBrowserTracesAndCanUndoIt)
+{
+    REQUIRE_SANDBOX();
+    const QString home = QDir::homePath();
+    for (const char* folder : {".mozilla", ".cache", ".config", ".local/share/Trash"})
+        QDir(home + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();
+    ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    const bh::Firefox ff =
+        bh::addFirefox(home, QStringLiteral(".mozilla/firefox"), QStringLiteral(".cache/mozilla/firefox"),
+                       QStringLiteral("abcd1234.default-release"), true);
+    const bh::ChromiumFamily opera =
+        bh::addChromium(home, QStringLiteral(".config/opera"), QStringLiteral(".cache/opera"), QString());
+    const QStringList databases = {ff.cookies(), ff.places(), ff.forms(), opera.cookies(), opera.history()};
+    QList<QByteArray> before;
+    for (const QString& db : databases)
+        before << bh::bytes(db);
+    const QByteArray logins = bh::bytes(ff.logins()) + bh::bytes(opera.logins());
+
+    ScriptedDialogs dialogs;
+    FakeUsers users;
+    StartupOptions options;
+    options.dialogs = &dialogs;
+    options.users = &users;
+    options.runEventLoop = false;
+    options.appDir = QStringLiteral(LINKPACE_BIN_DIR);
+    QTemporaryDir machine;
+    std::unique_ptr<LinkpaceStartup> startup;
+    QStringList germanPages, englishCookies;
+    QString englishKeepCaption;
+    options.onMainWindow = [&](QWidget* w) {
+        AppContext& context = startup->context();
+        EXPECT_EQ(TargetKind::ThisComputer, context.target);
+        {
+            TForm_QM4_IC cleaner(context, nullptr, w);
+            cleaner.show();
+            click(&cleaner, "TarnSTButtonGDIP_Start");
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << qPrintable(dialogs.texts().join('\n'));
+            const TraceListModel& history = cleaner.list(TraceKind::History);
+            for (int i = 0; i < history.rowCount(); ++i)
+                germanPages << history.data(history.index(i, 0), Qt::DisplayRole).toString();
+            shoot(cleaner, QStringLiteral("de"));
+            // Destroyed without closing: the program folder's keep list stays as it is.
+        }
+        // In English, with a kept site typed in, the run deletes.
+        QAction* english = nullptr;
+        if (auto* menu = w->findChild<QMenu*>(QStringLiteral("Sprache1")))
+            for (QAction* entry : menu->actions())
+                if (entry->text().contains(QLatin1String("English")) ||
+                    entry->text().contains(QLatin1String("Englisch")))
+                    english = entry;
+        if (english)
+            english->trigger();
+        TForm_QM4_IC cleaner(context, nullptr, w);
+        cleaner.show();
+        englishKeepCaption = cleaner.findChild<QCheckBox*>(QStringLiteral("CheckBox_KeepCookies"))->text();
+        cleaner.findChild<QLineEdit*>(QStringLiteral("Edit_Cookie"))
+            ->setText(QStringLiteral("www.kept.example"));
+        click(&cleaner, "Button_AddCookie");
+        click(&cleaner, "TarnSTButtonGDIP_Start");
+        const TraceListModel& cookies = cleaner.list(TraceKind::Cookies);
+        for (int i = 0; i < cookies.rowCount(); ++i)
+            englishCookies << cookies.data(cookies.index(i, 1), Qt::DisplayRole).toString();
+        shoot(cleaner, QStringLiteral("en"));
+        dialogs.clear();
+        click(&cleaner, "TarnSTButtonGDIP_Delete");
+        ASSERT_EQ(1, dialogs.shown().size()) << qPrintable(dialogs.texts().join('\n'));
+        EXPECT_EQ(msg::MESSAGE_IC_DELETEDALL, dialogs.shown().at(0).text);
+    };
+    startup = std::make_unique<LinkpaceStartup>(options);
+    const StartResult result =
+        startup->run({QStringLiteral("linkpace"), QStringLiteral("--this-computer"),
+                      QStringLiteral("--machine"), machine.filePath(QStringLiteral("m"))});
+    EXPECT_EQ(StartOutcome::Ran, result.outcome);
+
+    EXPECT_TRUE(germanPages.contains(QStringLiteral("https://news.example/today  –  News of today")))
+        << qPrintable(germanPages.join('\n'));
+    EXPECT_TRUE(
+        germanPages.contains(QStringLiteral("https://search.example/?q=linkpace  –  linkpace - Search")));
+    EXPECT_FALSE(englishCookies.contains(QStringLiteral("kept.example")));
+    EXPECT_TRUE(englishCookies.contains(QStringLiteral("news.example")));
+    EXPECT_TRUE(englishCookies.contains(QStringLiteral("video.example")));
+    if (englishKeepCaption != msg::MESSAGE_IC_KEEPCOOKIES_ALL)
+        ADD_FAILURE() << qPrintable(englishKeepCaption);
+
+    // Deleted except the kept sites; the bookmarks and the logins as they were.
+    EXPECT_EQ(QStringList({QStringLiteral("www.kept.example"), QStringLiteral(".kept.example")}),
+              bh::rows(ff.cookies(), QStringLiteral("SELECT host FROM moz_cookies ORDER BY id")));
+    EXPECT_EQ(QStringList({QStringLiteral("www.kept.example")}),
+              bh::rows(opera.cookies(), QStringLiteral("SELECT host_key FROM cookies")));
+    EXPECT_TRUE(bh::rows(ff.places(), QStringLiteral("SELECT id FROM moz_historyvisits")).isEmpty());
+    EXPECT_EQ(3, bh::rows(ff.places(), QStringLiteral("SELECT id FROM moz_bookmarks")).size());
+    EXPECT_TRUE(bh::rows(opera.history(), QStringLiteral("SELECT id FROM urls")).isEmpty());
+    EXPECT_EQ(logins, bh::bytes(ff.logins()) + bh::bytes(opera.logins()));
+
+    // The run is one backup of this computer; restoring it gives every database back.
+    ChangeJournal journal(BackupFolder(), QStringLiteral("this-computer"), nullptr);
+    const QList<BackupInfo> backups = journal.backups();
+    ASSERT_FALSE(backups.isEmpty());
+    EXPECT_EQ(msg::MESSAGE_BACKUP_CLEANER, backups.first().title);
+    QString error;
+    ASSERT_TRUE(journal.restore(backups.first().id, &error)) << qPrintable(error);
+    for (qsizetype i = 0; i < databases.size(); ++i)
+        EXPECT_EQ(before.at(i), bh::bytes(databases.at(i))) << qPrintable(databases.at(i));
+}
+
+} // namespace
