@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "MtuPage.h"
 #include "OverviewPictures.h"
+#include "RichText.h"
 #include "SystemPage.h"
 #include "SystemStore.h"
 #include "Machine.h"
@@ -543,7 +544,7 @@ void Form_ORV3::RefreshTargetTexts()
         const QString name = QFontMetrics(ui->Label_Info_Target_Value->font())
                                  .elidedText(QDir(folder).dirName(), Qt::ElideMiddle, 140);
         ui->Label_Info_Target_Value->setText(ReplaceAllText(msg::MESSAGE_TARGET_MACHINE, QStringLiteral("%1"), name));
-        ui->Label_Info_Target_Value->setToolTip(folder);
+        ui->Label_Info_Target_Value->setToolTip(richtext::PlainToolTip(folder));
     }
     ui->Label_Info_Target_Value->setTextFormat(Qt::PlainText);
     ui->Label_Info_Target_Value->setAccessibleName(ui->Label_Info_Target->text() + QLatin1Char(' ') +
