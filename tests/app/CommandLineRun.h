@@ -2,6 +2,8 @@
 // language unless the case says otherwise; gives its exit code and both outputs.
 #pragma once
 
+#include "Messages.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -77,4 +79,15 @@ inline QMap<QString, QByteArray> FolderSnapshot(const QString& folder)
                      file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }
     return files;
+}
+
+// A message as the program started in German shows it: its German default, whatever language
+// this test process has switched to meanwhile.
+inline QString GermanText(const QString& message)
+{
+    for (const msg::MessageEntry& entry : msg::MessageTable()) {
+        if (entry.text == &message)
+            return QString::fromUtf8(entry.germanDefault);
+    }
+    return message;
 }

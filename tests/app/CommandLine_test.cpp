@@ -80,8 +80,9 @@ TEST_F(CommandLineTest, HelpNamesEveryCommandInTheProgramsLanguageWithoutADispla
          {"--list-profiles", "--apply-profile", "--adapter", "--dry-run", "--check-hosts", "--clean",
           "--browser", "--preview", "--measure-mtu", "--ttl", "--machine", "--this-computer", "--version"})
         EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
-    for (const QString* text : {&msg::MESSAGE_CLI_OPT_DRY_RUN, &msg::MESSAGE_CLI_OPT_CHECK_HOSTS})
-        EXPECT_TRUE(run.out.simplified().contains(text->simplified())) << text->toStdString();
+    for (const QString& text :
+         {GermanText(msg::MESSAGE_CLI_OPT_DRY_RUN), GermanText(msg::MESSAGE_CLI_OPT_CHECK_HOSTS)})
+        EXPECT_TRUE(run.out.simplified().contains(text.simplified())) << text.toStdString();
     // Qt's own headings follow the language too, where Qt's German file is installed.
     if (!FindQtTranslationFile(QStringLiteral("de")).isEmpty()) {
         EXPECT_FALSE(run.out.contains(QLatin1String("Usage:"))) << run.out.toStdString();
@@ -117,10 +118,10 @@ TEST_F(CommandLineTest, ListsEveryProfileWithItsScriptNameInPickListOrder)
         const QStringList columns = lines.at(qsizetype(i)).split(QLatin1Char('\t'));
         ASSERT_EQ(columns.size(), 3) << lines.at(qsizetype(i)).toStdString();
         EXPECT_EQ(columns.at(0), cli::ProfileKey(profiles[i]));
-        EXPECT_EQ(columns.at(1), *profiles[i].text);
+        EXPECT_EQ(columns.at(1), GermanText(*profiles[i].text));
         EXPECT_TRUE(columns.at(2).contains(QString::number(profiles[i].rwin)));
         EXPECT_EQ(cli::FindProfileByName(columns.at(0).toUpper()), &profiles[i]);
-        EXPECT_EQ(cli::FindProfileByName(columns.at(1)), &profiles[i]);
+        EXPECT_EQ(cli::FindProfileByName(*profiles[i].text), &profiles[i]);
         keys << columns.at(0);
     }
     keys.removeDuplicates();
@@ -137,7 +138,7 @@ TEST_F(CommandLineTest, DryRunListsOldAndNewAndChangesNothing)
     const ProgramRun run =
         linkpace({QStringLiteral("--apply-profile"), QStringLiteral("isdn"), QStringLiteral("--dry-run")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(msg::MESSAGE_CHANGES_LIST)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(GermanText(msg::MESSAGE_CHANGES_LIST))) << run.out.toStdString();
     // The receive window of the ISDN profile is among the changes, with its old value.
     const QString rwin = QString::number(autoopt::findConnectionProfile(msg::MESSAGE_AUTO_TYP_ISDN)->rwin);
     EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("TcpWindowSize: \\S+ → ") + rwin)))
@@ -153,16 +154,16 @@ TEST_F(CommandLineTest, ApplyMovesTheSystemToTheProfileInOneBackupAndAgainChange
     ASSERT_TRUE(isdn);
     const ProgramRun run = linkpace({QStringLiteral("--apply-profile"), QStringLiteral("isdn")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.simplified().contains(msg::MESSAGE_NEED_REBOOT.simplified()))
+    EXPECT_TRUE(run.out.simplified().contains(GermanText(msg::MESSAGE_NEED_REBOOT).simplified()))
         << run.out.toStdString();
     EXPECT_EQ(registryNumber(kTcpipParametersKey, QStringLiteral("TcpWindowSize")), isdn->rwin);
     EXPECT_EQ(backups().size(), 1);
 
     // The same profile again finds everything in place, as the Automatisch page does.
     const ProgramRun again =
-        linkpace({QStringLiteral("--apply-profile"), *isdn->text, QStringLiteral("--dry-run")});
+        linkpace({QStringLiteral("--apply-profile"), GermanText(*isdn->text), QStringLiteral("--dry-run")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.out.contains(msg::MESSAGE_NO_CHANGES)) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains(GermanText(msg::MESSAGE_NO_CHANGES))) << again.out.toStdString();
 }
 
 TEST_F(CommandLineTest, MistakesGoToStandardErrorWithTheUsageExitCode)
@@ -211,8 +212,9 @@ TEST_F(CommandLineTest, HostsCheckReportsEachEntryAndAnswersTheVerdict)
          2,
          {QStringLiteral("ads.example"), QStringLiteral("bank.example"), QStringLiteral("10.0.0.1")}},
     };
-    const QString verdicts[] = {msg::MESSAGEHTML_HV_ANALYSE_OK, msg::MESSAGEHTML_HV_ANALYSE_WARN,
-                                msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS};
+    const QString verdicts[] = {GermanText(msg::MESSAGEHTML_HV_ANALYSE_OK),
+                                GermanText(msg::MESSAGEHTML_HV_ANALYSE_WARN),
+                                GermanText(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS)};
     for (const auto& c : cases) {
         QFile hosts(hostsFile());
         ASSERT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -254,14 +256,14 @@ TEST_F(CommandLineTest, CleanPreviewListsAndDeletesNothingThenCleanDeletes)
     const ProgramRun clean = linkpace({QStringLiteral("--clean"), QStringLiteral("cookies,history"),
                                        QStringLiteral("--browser"), QStringLiteral("ie")});
     EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString() << clean.out.toStdString();
-    EXPECT_TRUE(clean.out.contains(msg::MESSAGE_IC_DELETEDALL)) << clean.out.toStdString();
+    EXPECT_TRUE(clean.out.contains(GermanText(msg::MESSAGE_IC_DELETEDALL))) << clean.out.toStdString();
     EXPECT_NE(FolderSnapshot(machineFolder), before);
 
     const ProgramRun after =
         linkpace({QStringLiteral("--clean"), QStringLiteral("cookies,history"), QStringLiteral("--browser"),
                   QStringLiteral("ie"), QStringLiteral("--preview")});
     EXPECT_EQ(after.exitCode, 0);
-    EXPECT_TRUE(after.out.contains(msg::MESSAGE_IC_NOTHINGFOUND)) << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains(GermanText(msg::MESSAGE_IC_NOTHINGFOUND))) << after.out.toStdString();
 }
 
 TEST_F(CommandLineTest, MeasurementLogsEachProbeAndEndsWithTheResult)
@@ -272,16 +274,17 @@ TEST_F(CommandLineTest, MeasurementLogsEachProbeAndEndsWithTheResult)
         GTEST_SKIP() << "no ICMP socket for this user: " << run.out.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QStringList lines = run.lines();
-    const int done = int(lines.indexOf(msg::MESSAGE_MESSUNG_PINGALLDONE));
+    const int done = int(lines.indexOf(GermanText(msg::MESSAGE_MESSUNG_PINGALLDONE)));
     ASSERT_GE(done, 0) << run.out.toStdString();
     const QString mtuLine =
-        msg::MESSAGE_MESSUNG_PINGDONE2.left(msg::MESSAGE_MESSUNG_PINGDONE2.indexOf(QLatin1String("%1")));
+        GermanText(msg::MESSAGE_MESSUNG_PINGDONE2)
+            .left(GermanText(msg::MESSAGE_MESSUNG_PINGDONE2).indexOf(QLatin1String("%1")));
     bool result = false;
     for (int i = done + 1; i < lines.size(); ++i)
         result = result || lines.at(i).startsWith(mtuLine);
     EXPECT_TRUE(result) << run.out.toStdString();
-    const QString probe =
-        msg::MESSAGE_MESSUNG_PINGING.left(msg::MESSAGE_MESSUNG_PINGING.indexOf(QLatin1String("%1")));
+    const QString probe = GermanText(msg::MESSAGE_MESSUNG_PINGING)
+                              .left(GermanText(msg::MESSAGE_MESSUNG_PINGING).indexOf(QLatin1String("%1")));
     EXPECT_GT(lines.filter(probe).size(), 3) << run.out.toStdString();
 }
 
@@ -307,8 +310,8 @@ TEST_F(CommandLineTest, InterruptStopsTheMeasurementAsTheStopButtonDoes)
     if (!sawProbe)
         GTEST_SKIP() << "the measurement did not get going: " << run.out.toStdString();
     EXPECT_EQ(run.exitCode, cli::kExitInterrupted) << run.out.toStdString();
-    EXPECT_TRUE(run.lines().contains(msg::MESSAGE_MESSUNG_PINGABORTED)) << run.out.toStdString();
-    EXPECT_FALSE(run.lines().contains(msg::MESSAGE_MESSUNG_PINGALLDONE));
+    EXPECT_TRUE(run.lines().contains(GermanText(msg::MESSAGE_MESSUNG_PINGABORTED))) << run.out.toStdString();
+    EXPECT_FALSE(run.lines().contains(GermanText(msg::MESSAGE_MESSUNG_PINGALLDONE)));
 }
 
 TEST(CommandLineText, TerminalTextKeepsLinesAndReplacesControlCharacters)
