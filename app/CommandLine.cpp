@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ChangeJournal.h"
+#include "ComputerTraceSource.h"
 #include "ConnectionProfiles.h"
 #include "Dialogs.h"
 #include "FileRegistry.h"
@@ -14,12 +15,14 @@
 #include "LanguageMenu.h"
 #include "LinksAndHelp.h"
 #include "Machine.h"
+#include "MachineTraceSource.h"
 #include "Messages.h"
 #include "MtuMeasurement.h"
 #include "ProgramData.h"
 #include "Startup.h"
 #include "SystemStore.h"
 #include "TextHelpers.h"
+#include "TraceSource.h"
 #include "Translation.h"
 #include "UrlCache.h"
 #include "tarn_REG.h"
@@ -151,7 +154,9 @@ struct Browser
 // The cleaner's browsers in the order its window searches them.
 constexpr Browser kBrowsers[] = {{"ie", InternetExplorer, "Internet Explorer"},
                                  {"firefox", Firefox, "Firefox"},
-                                 {"opera", Opera, "Opera"}};
+                                 {"opera", Opera, "Opera"},
+                                 {"chromium", Chromium, "Chromium"},
+                                 {"chrome", GoogleChrome, "Google Chrome"}};
 
 QStringList browserNames()
 {
@@ -535,6 +540,14 @@ QStringList names(const QString& text)
     return list;
 }
 
+// The cleaner's notices (what a search or deletion had to leave out) on standard error.
+void reportNotices(TraceSource& source)
+{
+    const QStringList notices = source.TakeNotices();
+    if (!notices.isEmpty())
+        err(notices.join(QStringLiteral("\n\n")));
+}
+
 int clean(AppContext& context, const QString& kindsText, const QString& browsersText, bool preview)
 {
     bool kinds[3] = {false, false, false};
@@ -557,82 +570,92 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
             return kExitUsage;
         }
     }
+
+    // The cleaner's logic and the source of the target, as the cleaner window makes them.
+    platform::IndexedUrlCache urlCache(*context.machine);
+    ICnoGUI logic(context, urlCache);
+    std::unique_ptr<TraceSource> source;
+    if (context.target == TargetKind::ThisComputer)
+        source = std::make_unique<ComputerTraceSource>(context, logic);
+    else
+        source = std::make_unique<MachineTraceSource>(logic);
+
+    // The browsers this target searches, in the window's order; a name it does not know is a
+    // mistake, one it cannot have here is said so.
+    QStringList known;
+    for (const Browser& b : kBrowsers) {
+        if (source->offer(b.browser) != BrowserOffer::Hidden)
+            known << QLatin1String(b.name);
+    }
     QList<TraceBrowser> browsers;
-    if (browsersText.isNull()) {
-        for (const Browser& b : kBrowsers)
-            browsers << b.browser;
-    } else {
-        const QStringList wanted = names(browsersText);
-        for (const QString& name : wanted) {
-            if (!browserNames().contains(name)) {
-                err(fill(msg::MESSAGE_CLI_UNKNOWN_BROWSER,
-                         {name, browserNames().join(QStringLiteral(", "))}));
-                return kExitUsage;
-            }
-        }
-        for (const Browser& b : kBrowsers) {
-            if (wanted.contains(QLatin1String(b.name)))
-                browsers << b.browser;
-        }
-        if (browsers.isEmpty()) {
-            err(fill(msg::MESSAGE_CLI_UNKNOWN_BROWSER,
-                     {browsersText, browserNames().join(QStringLiteral(", "))}));
+    const QStringList wanted = browsersText.isNull() ? known : names(browsersText);
+    for (const QString& name : wanted) {
+        if (!known.contains(name)) {
+            err(fill(msg::MESSAGE_CLI_UNKNOWN_BROWSER, {name, known.join(QStringLiteral(", "))}));
             return kExitUsage;
         }
     }
+    for (const Browser& b : kBrowsers) {
+        if (!wanted.contains(QLatin1String(b.name)))
+            continue;
+        if (source->offer(b.browser) == BrowserOffer::Searched)
+            browsers << b.browser;
+        else if (!browsersText.isNull())
+            err(QLatin1String(b.shown) + QStringLiteral(": ") + msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+    }
+    if (browsers.isEmpty()) {
+        err(fill(msg::MESSAGE_CLI_UNKNOWN_BROWSER, {browsersText, known.join(QStringLiteral(", "))}));
+        return kExitUsage;
+    }
 
-    platform::IndexedUrlCache urlCache(*context.machine);
-    ICnoGUI logic(context, urlCache);
     catchInterrupt();
     logic.processEvents = [&logic] {
         QCoreApplication::processEvents();
         if (interrupted())
             logic.AbortRequested = true;
     };
-    TraceListModel lists[3] = {TraceListModel(TraceKind::Cache), TraceListModel(TraceKind::Cookies),
-                               TraceListModel(TraceKind::History)};
+    TraceListModel cache(TraceKind::Cache), cookies(TraceKind::Cookies), history(TraceKind::History);
+    TraceListModel* const lists[3] = {&cache, &cookies, &history};
     const TraceKind kindOrder[3] = {TraceKind::Cache, TraceKind::Cookies, TraceKind::History};
 
-    // The search, as the window runs it: every chosen kind for every chosen browser, the keep
-    // list's cookie sites spared.
-    logic.KeepSites = LoadKeepList(context.AppDir);
+    // The search: every chosen kind for every chosen browser; the keep list's sites spared.
     logic.AbortRequested = false;
     logic.FoundCount = 0;
-    logic.ClearFileLists();
+    logic.DeletedCount = 0;
+    logic.DeletedBytes = 0;
+    source->BeginSearch();
+    logic.KeepSites = LoadKeepList(context.AppDir);
     for (int k = 0; k < 3; ++k) {
         if (!kinds[k])
             continue;
-        logic.TargetList = &lists[k];
+        logic.TargetList = lists[k];
         for (TraceBrowser browser : std::as_const(browsers)) {
             if (logic.AbortRequested)
                 break;
-            logic.FoundCount += logic.ScanTraces(kindOrder[k], browser);
+            logic.FoundCount += source->ScanTraces(kindOrder[k], browser);
         }
     }
     if (logic.AbortRequested || interrupted()) {
+        source->TakeNotices();
         err(msg::MESSAGE_IC_ABORTED);
         return kExitInterrupted;
     }
-    logic.AddFileRows(logic.FirefoxCacheFiles, lists[0], Firefox);
-    logic.AddFileRows(logic.OperaCacheFiles, lists[0], Opera);
-    logic.AddFileRows(logic.FirefoxCookieFiles, lists[1], Firefox);
-    logic.AddFileRows(logic.OperaCookieFiles, lists[1], Opera);
-    logic.AddFileRows(logic.FirefoxHistoryFiles, lists[2], Firefox);
-    logic.AddFileRows(logic.OperaHistoryFiles, lists[2], Opera);
+    source->AddRows(cache, cookies, history);
+    reportNotices(*source);
 
     qsizetype rows = 0;
     qint64 bytes = 0;
-    for (TraceListModel& list : lists) {
-        list.sort(0);
-        rows += list.size();
-        bytes += list.checkedBytes();
+    for (TraceListModel* list : lists) {
+        list->sort(0);
+        rows += list->size();
+        bytes += list->checkedBytes();
     }
     if (rows == 0) {
         out(msg::MESSAGE_IC_NOTHINGFOUND);
         return 0;
     }
     for (int k = 0; k < 3; ++k) {
-        const TraceListModel& list = lists[k];
+        const TraceListModel& list = *lists[k];
         for (qsizetype i = 0; i < list.size(); ++i) {
             const TraceRow& row = list.row(i);
             const QString where =
@@ -647,42 +670,26 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
         return 0;
 
     // The deletion, as the window runs it; an abort starts no later phase.
-    logic.DeletedCount = 0;
-    logic.DeletedBytes = 0;
-    const int historyBefore = lists[2].checkedCount();
-    logic.ToDelete = lists[0].checkedCount() + lists[1].checkedCount() + historyBefore;
-    if (browsers.contains(InternetExplorer)) {
-        if (kinds[0] && !logic.AbortRequested) {
-            logic.TargetList = &lists[0];
-            logic.DeleteIeEntries(QString(), platform::NORMAL_CACHE_ENTRY);
+    const int historyBefore = history.checkedCount();
+    logic.ToDelete = cache.checkedCount() + cookies.checkedCount() + historyBefore;
+    DeletionChoice choice;
+    choice.internetExplorer = browsers.contains(InternetExplorer);
+    choice.cache = kinds[0];
+    choice.cookies = kinds[1];
+    choice.history = kinds[2];
+    source->DeleteChecked(lists, choice, [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const tarn_REG::RegistryWriteError& refused) {
+            err(refused.text());
         }
-        if (kinds[1] && !logic.AbortRequested) {
-            logic.TargetList = &lists[1];
-            logic.DeleteIeEntries(QStringLiteral("cookie:"),
-                                  platform::COOKIE_CACHE_ENTRY | platform::NORMAL_CACHE_ENTRY);
-        }
-        if (kinds[2] && !logic.AbortRequested) {
-            logic.TargetList = &lists[2];
-            logic.DeleteIeEntries(QStringLiteral("visited:"),
-                                  platform::URLHISTORY_CACHE_ENTRY | platform::NORMAL_CACHE_ENTRY);
-            if (!logic.AbortRequested) {
-                try {
-                    logic.DeleteTypedUrls();
-                } catch (const tarn_REG::RegistryWriteError& refused) {
-                    err(refused.text());
-                }
-            }
-        }
-    }
-    for (TraceListModel& list : lists) {
-        if (!logic.AbortRequested)
-            logic.DeleteFileRows(list);
-    }
+    });
+    reportNotices(*source);
     if (logic.AbortRequested || interrupted()) {
         err(msg::MESSAGE_IC_ABORTED);
         return kExitInterrupted;
     }
-    if (lists[2].checkedCount() < historyBefore)
+    if (history.checkedCount() < historyBefore)
         logic.DeletedCount = logic.ToDelete;
     if (logic.DeletedCount >= logic.ToDelete) {
         out(msg::MESSAGE_IC_DELETEDALL);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -140,6 +141,102 @@ TEST_F(ThisComputerCommandLine, HostsCheckJudgesEtcHosts)
         EXPECT_TRUE(run.out.contains(QStringLiteral("/etc/hosts"))) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(QLatin1String(c.shown))) << run.out.toStdString();
     }
+}
+
+// The launching user's home is where the cleaner looks on this computer; inside the sandbox the
+// account database is the namespace's own copy of /etc, so root's home can point into the
+// sandbox for the test.
+class LaunchingUserHome
+{
+public:
+    explicit LaunchingUserHome(const QString& home)
+    {
+        if (!etcIsPrivate())
+            return;
+        QFile passwd(QStringLiteral("/etc/passwd"));
+        if (!passwd.open(QIODevice::ReadOnly))
+            return;
+        m_original = passwd.readAll();
+        passwd.close();
+        QList<QByteArray> lines = m_original.split('\n');
+        for (QByteArray& line : lines) {
+            QList<QByteArray> fields = line.split(':');
+            if (fields.size() == 7 && fields.at(2) == "0") {
+                fields[5] = QFile::encodeName(home);
+                line = fields.join(':');
+            }
+        }
+        if (!passwd.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        passwd.write(lines.join('\n'));
+        m_changed = true;
+    }
+    ~LaunchingUserHome()
+    {
+        QFile passwd(QStringLiteral("/etc/passwd"));
+        if (m_changed && passwd.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            passwd.write(m_original);
+    }
+    bool changed() const { return m_changed; }
+
+private:
+    // Only a /etc mounted in this namespace (the sandbox's copy) is ever written.
+    static bool etcIsPrivate()
+    {
+        QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+        if (!mounts.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : mounts.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() > 4 && fields.at(4) == "/etc")
+                return true;
+        }
+        return false;
+    }
+
+    QByteArray m_original;
+    bool m_changed = false;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    file.write(bytes);
+}
+
+TEST_F(ThisComputerCommandLine, CleanerFindsAndDeletesTheLaunchingUsersFirefoxCache)
+{
+    const QString home = dir.filePath(QStringLiteral("home"));
+    LaunchingUserHome user(home);
+    if (!user.changed())
+        GTEST_SKIP() << "the sandbox's /etc is not a copy of this namespace's own";
+    writeFile(home + QStringLiteral("/.mozilla/firefox/profiles.ini"),
+              "[Profile0]\nName=default\nIsRelative=1\nPath=abcd.default\nDefault=1\n");
+    writeFile(home + QStringLiteral("/.mozilla/firefox/abcd.default/prefs.js"), "// prefs\n");
+    const QString entry =
+        home + QStringLiteral("/.cache/mozilla/firefox/abcd.default/cache2/entries/0123ABCDEF");
+    writeFile(entry, QByteArray(4096, 'x'));
+
+    const ProgramRun preview =
+        linkpace({QStringLiteral("--clean"), QStringLiteral("cache"), QStringLiteral("--browser"),
+                  QStringLiteral("firefox"), QStringLiteral("--preview")});
+    EXPECT_EQ(preview.exitCode, 0) << preview.err.toStdString();
+    EXPECT_TRUE(preview.out.contains(QStringLiteral("0123ABCDEF"))) << preview.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(entry));
+
+    const ProgramRun clean = linkpace({QStringLiteral("--clean"), QStringLiteral("cache"),
+                                       QStringLiteral("--browser"), QStringLiteral("firefox")});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString() << clean.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+
+    // Internet Explorer is no browser of this computer.
+    const ProgramRun ie =
+        linkpace({QStringLiteral("--clean"), QStringLiteral("cache"), QStringLiteral("--browser"),
+                  QStringLiteral("ie"), QStringLiteral("--preview")});
+    EXPECT_EQ(ie.exitCode, cli::kExitUsage);
+    EXPECT_TRUE(ie.err.contains(GermanText(msg::MESSAGE_NOT_ON_THIS_COMPUTER))) << ie.err.toStdString();
 }
 
 } // namespace
