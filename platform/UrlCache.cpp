@@ -1,5 +1,6 @@
 #include "UrlCache.h"
 
+#include "AtomicFile.h"
 #include "Machine.h"
 #include "SafePath.h"
 #include "Shell.h"
@@ -7,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace platform {
 
@@ -31,7 +34,16 @@ bool matchesPattern(const QString& url, const QString& pattern)
 class SnapshotEnumeration : public UrlCacheEnumeration
 {
 public:
-    explicit SnapshotEnumeration(QList<UrlCacheEntry> entries) : m_entries(std::move(entries)) {}
+    // While the enumeration lives, the cache's changes are one batch.
+    SnapshotEnumeration(QList<UrlCacheEntry> entries, std::weak_ptr<IndexedUrlCache*> cache)
+        : m_entries(std::move(entries)), m_cache(std::move(cache))
+    {
+    }
+    ~SnapshotEnumeration() override
+    {
+        if (const std::shared_ptr<IndexedUrlCache*> cache = m_cache.lock())
+            (*cache)->endBatch();
+    }
     bool next(UrlCacheEntry& entry, int* error) override
     {
         if (m_pos >= m_entries.size()) {
@@ -45,8 +57,24 @@ public:
 
 private:
     QList<UrlCacheEntry> m_entries;
+    std::weak_ptr<IndexedUrlCache*> m_cache;
     qsizetype m_pos = 0;
 };
+
+// URLs compare as QString::compare without regard to case does: code point by code point,
+// each folded simply.
+QString urlKey(const QString& url)
+{
+    QList<uint> points = url.toUcs4();
+    for (uint& point : points)
+        point = QChar::toCaseFolded(char32_t(point));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+}
+
+qint64 nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 // A path text from the index must stay inside the profile: no drive, no way up.
 bool isSafeRelative(const QString& relative)
@@ -72,13 +100,21 @@ QString userIndexPath(const Machine& machine)
 } // namespace
 
 IndexedUrlCache::IndexedUrlCache(const Machine& machine)
-    : m_machine(machine), m_indexPath(userIndexPath(machine))
+    : m_machine(machine), m_indexPath(userIndexPath(machine)),
+      m_self(std::make_shared<IndexedUrlCache*>(this))
 {
 }
 
 IndexedUrlCache::IndexedUrlCache(const Machine& machine, const QString& indexPath)
-    : m_machine(machine), m_indexPath(indexPath)
+    : m_machine(machine), m_indexPath(indexPath), m_self(std::make_shared<IndexedUrlCache*>(this))
 {
+}
+
+IndexedUrlCache::~IndexedUrlCache()
+{
+    // Enumerations that outlive the cache no longer reach it.
+    m_self.reset();
+    commit();
 }
 
 QString IndexedUrlCache::toWindows(const QString& relative) const
@@ -109,7 +145,7 @@ QStringList IndexedUrlCache::cacheFolders() const
     return folders;
 }
 
-bool IndexedUrlCache::readIndex(QList<Line>* lines, QString*) const
+bool IndexedUrlCache::readIndex(QList<Line>* lines, Stamp* stamp) const
 {
     const QString path = resolvedIndexPath();
     if (path.isEmpty())
@@ -117,13 +153,19 @@ bool IndexedUrlCache::readIndex(QList<Line>* lines, QString*) const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // The stamp of the file actually read, taken before its bytes.
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0)
+        return false;
+    *stamp = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
+              nanoseconds(st.st_ctim)};
     const QString text = QString::fromUtf8(file.readAll());
-    for (QString row : text.split(QLatin1Char('\n'))) {
+    for (QStringView row : QStringView(text).split(QLatin1Char('\n'))) {
         if (row.endsWith(QLatin1Char('\r')))
             row.chop(1);
         if (row.isEmpty() || row.startsWith(QLatin1Char(';')))
             continue;
-        const QStringList fields = row.split(QLatin1Char('\t'));
+        const QList<QStringView> fields = row.split(QLatin1Char('\t'));
         if (fields.size() < 4)
             continue;
         bool typeOk = false;
@@ -131,9 +173,10 @@ bool IndexedUrlCache::readIndex(QList<Line>* lines, QString*) const
         Line line;
         line.entry.type = fields.at(0).toUInt(&typeOk, 16);
         line.entry.size = fields.at(1).toUInt(&sizeOk);
-        line.relativeFile = fields.at(2);
-        line.entry.localFile = toWindows(fields.at(2));
-        line.entry.sourceUrl = fields.mid(3).join(QLatin1Char('\t'));
+        line.relativeFile = fields.at(2).toString();
+        line.entry.localFile = toWindows(line.relativeFile);
+        // The URL is the rest of the row, tabs included.
+        line.entry.sourceUrl = row.mid(fields.at(3).data() - row.data()).toString();
         if (!typeOk || !sizeOk || line.entry.sourceUrl.isEmpty())
             continue;
         lines->append(line);
@@ -141,74 +184,118 @@ bool IndexedUrlCache::readIndex(QList<Line>* lines, QString*) const
     return true;
 }
 
-bool IndexedUrlCache::writeIndex(const QList<Line>& lines) const
+void IndexedUrlCache::rebuildLookup()
 {
-    const QString path = resolvedIndexPath();
-    if (path.isEmpty())
-        return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray out;
-    for (const Line& line : lines) {
-        out += QByteArray::number(line.entry.type, 16).rightJustified(8, '0') + '\t' +
-               QByteArray::number(line.entry.size) + '\t' + line.relativeFile.toUtf8() + '\t' +
-               line.entry.sourceUrl.toUtf8() + "\r\n";
+    m_byKey.clear();
+    m_byKey.reserve(m_lines.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        m_byKey[urlKey(m_lines.at(i).entry.sourceUrl)].append(i);
+}
+
+bool IndexedUrlCache::refresh()
+{
+    if (m_loaded && !m_racy && !m_resolved.isEmpty()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(m_resolved).constData(), &st) == 0 &&
+            Stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
+                  nanoseconds(st.st_ctim)} == m_stamp)
+            return m_readable;
     }
-    file.write(out);
-    return file.commit();
+    // Another program changed the index (or it was never read): read it, then make the
+    // changes not yet written again on what it holds now, as they would have been made on it.
+    QList<Line> lines;
+    Stamp stamp;
+    m_readable = readIndex(&lines, &stamp);
+    m_loaded = true;
+    m_resolved = m_readable ? resolvedIndexPath() : QString();
+    m_stamp = m_readable ? stamp : Stamp{};
+    // A file changed within the clock tick it was read in may change again unseen by its
+    // times: such a read is trusted only until the next look.
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_racy = m_readable && nanoseconds(now) - stamp.modifiedNs < 50 * 1000 * 1000;
+    m_lines = std::move(lines);
+    rebuildLookup();
+    m_pendingFiles.clear();
+    m_dirty = false;
+    for (const Change& change : std::as_const(m_pending))
+        m_dirty = apply(change) || m_dirty;
+    return m_readable;
 }
 
-std::unique_ptr<UrlCacheEnumeration> IndexedUrlCache::find(const QString& pattern, quint32 filter)
+bool IndexedUrlCache::apply(const Change& change)
 {
-    QList<Line> lines;
-    if (!readIndex(&lines))
-        return nullptr;
-    QList<UrlCacheEntry> entries;
-    for (const Line& line : lines)
-        if ((line.entry.type & filter) != 0 && matchesPattern(line.entry.sourceUrl, pattern))
-            entries.append(line.entry);
-    return std::make_unique<SnapshotEnumeration>(entries);
-}
-
-bool IndexedUrlCache::entryInfo(const QString& url, UrlCacheEntry* entry)
-{
-    QList<Line> lines;
-    if (!readIndex(&lines))
-        return false;
-    for (const Line& line : lines) {
-        if (line.entry.sourceUrl.compare(url, Qt::CaseInsensitive) == 0) {
-            if (entry)
-                *entry = line.entry;
-            return true;
-        }
+    if (change.deletedKey.isEmpty()) {
+        const QString key = urlKey(change.added.entry.sourceUrl);
+        m_byKey[key].append(m_lines.size());
+        m_lines.append(change.added);
+        return true;
     }
-    return false;
-}
-
-bool IndexedUrlCache::deleteEntry(const QString& url)
-{
-    QList<Line> lines;
-    if (!readIndex(&lines))
+    const auto it = m_byKey.find(change.deletedKey);
+    if (it == m_byKey.end())
         return false;
-    QStringList files;
     bool found = false;
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines.at(i).entry.sourceUrl.compare(url, Qt::CaseInsensitive) == 0) {
-            if (!lines.at(i).entry.localFile.isEmpty())
-                files.append(m_machine.nativePath(lines.at(i).entry.localFile));
-            lines.removeAt(i);
-            found = true;
-        }
+    for (const qsizetype at : std::as_const(*it)) {
+        Line& line = m_lines[at];
+        if (line.removed)
+            continue;
+        line.removed = true;
+        found = true;
+        if (!line.entry.localFile.isEmpty())
+            m_pendingFiles.append(line.entry.localFile);
     }
-    if (!found || !writeIndex(lines))
+    m_byKey.erase(it);
+    return found;
+}
+
+bool IndexedUrlCache::commit()
+{
+    if (m_pending.isEmpty())
+        return true;
+    const bool dirty = m_dirty;
+    const QStringList pendingFiles = m_pendingFiles;
+    m_pending.clear();
+    m_pendingFiles.clear();
+    m_dirty = false;
+    if (!dirty)
+        return true;
+
+    const QString path = resolvedIndexPath();
+    bool written = false;
+    if (!path.isEmpty()) {
+        QByteArray out;
+        for (const Line& line : std::as_const(m_lines)) {
+            if (line.removed)
+                continue;
+            out += QByteArray::number(line.entry.type, 16).rightJustified(8, '0') + '\t' +
+                   QByteArray::number(line.entry.size) + '\t' + line.relativeFile.toUtf8() + '\t' +
+                   line.entry.sourceUrl.toUtf8() + "\r\n";
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        written = saveFileAtomically(path, out);
+    }
+    // The next look reads the file as it now stands, whether written or left as it was.
+    m_loaded = false;
+    if (!written)
         return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        m_resolved = path;
+        m_stamp = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
+                   nanoseconds(st.st_ctim)};
+        m_loaded = true;
+        m_readable = true;
+        m_racy = false;
+    }
+
     // The local file goes with its entry, but only a file of the cache's own folders: an entry
     // may name any file of the profile. No folder on the way may be a link; a link as the file
     // itself is removed as a link, never its target.
+    if (pendingFiles.isEmpty())
+        return true;
     const QStringList folders = cacheFolders();
-    for (const QString& file : std::as_const(files)) {
+    for (const QString& windowsFile : pendingFiles) {
+        const QString file = m_machine.nativePath(windowsFile);
         if (file.isEmpty())
             continue;
         const bool inCache = std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
@@ -220,18 +307,78 @@ bool IndexedUrlCache::deleteEntry(const QString& url)
     return true;
 }
 
+void IndexedUrlCache::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+bool IndexedUrlCache::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth > 0)
+        return true;
+    return commit();
+}
+
+std::unique_ptr<UrlCacheEnumeration> IndexedUrlCache::find(const QString& pattern, quint32 filter)
+{
+    if (!refresh())
+        return nullptr;
+    QList<UrlCacheEntry> entries;
+    for (const Line& line : std::as_const(m_lines))
+        if (!line.removed && (line.entry.type & filter) != 0 && matchesPattern(line.entry.sourceUrl, pattern))
+            entries.append(line.entry);
+    beginBatch();
+    return std::make_unique<SnapshotEnumeration>(entries, m_self);
+}
+
+bool IndexedUrlCache::entryInfo(const QString& url, UrlCacheEntry* entry)
+{
+    if (!refresh())
+        return false;
+    const auto it = m_byKey.constFind(urlKey(url));
+    if (it == m_byKey.cend())
+        return false;
+    for (const qsizetype at : *it) {
+        const Line& line = m_lines.at(at);
+        if (line.removed)
+            continue;
+        if (entry)
+            *entry = line.entry;
+        return true;
+    }
+    return false;
+}
+
+bool IndexedUrlCache::deleteEntry(const QString& url)
+{
+    if (!refresh())
+        return false;
+    Change change;
+    change.deletedKey = urlKey(url);
+    if (change.deletedKey.isEmpty() || !apply(change))
+        return false;
+    m_dirty = true;
+    m_pending.append(change);
+    if (m_batchDepth > 0)
+        return true;
+    return commit();
+}
+
 bool IndexedUrlCache::addEntry(const UrlCacheEntry& entry)
 {
-    QList<Line> lines;
-    readIndex(&lines);
-    Line line;
-    line.entry = entry;
+    refresh();
+    Change change;
+    change.added.entry = entry;
     const QString profile = m_machine.profileFolder() + QLatin1Char('\\');
     if (entry.localFile.startsWith(profile, Qt::CaseInsensitive))
-        line.relativeFile = entry.localFile.mid(profile.size());
-    line.entry.localFile = toWindows(line.relativeFile);
-    lines.append(line);
-    return writeIndex(lines);
+        change.added.relativeFile = entry.localFile.mid(profile.size());
+    change.added.entry.localFile = toWindows(change.added.relativeFile);
+    apply(change);
+    m_dirty = true;
+    m_pending.append(change);
+    if (m_batchDepth > 0)
+        return true;
+    return commit();
 }
 
 } // namespace platform

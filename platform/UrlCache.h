@@ -3,8 +3,10 @@
 // filter, re-read and deleted by URL.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace platform {
@@ -53,12 +55,22 @@ public:
 // The emulated cache: a text index "urlcache.idx" in the user's "Temporary Internet Files"
 // folder, one entry per line: type bits (hex), size, local file (relative to the user's
 // profile folder, or empty), URL, separated by tabs. The cached files lie beside it.
+//
+// The index is kept in memory and read again only when another program changed the file
+// (another size, time or file). A change outside a batch is written at once, as a single
+// file; inside a batch (between beginBatch and endBatch, and while an enumeration of this
+// cache is alive) the index is written once, when the batch ends, and the local files of the
+// deleted entries are removed after that write, as a change outside a batch does.
 class IndexedUrlCache : public UrlCache
 {
 public:
     explicit IndexedUrlCache(const Machine& machine);
     // An index at an explicit native path; local files relative to profileWindowsPath.
     IndexedUrlCache(const Machine& machine, const QString& indexPath);
+    // Writes what an unfinished batch changed.
+    ~IndexedUrlCache() override;
+    IndexedUrlCache(const IndexedUrlCache&) = delete;
+    IndexedUrlCache& operator=(const IndexedUrlCache&) = delete;
 
     std::unique_ptr<UrlCacheEnumeration> find(const QString& pattern, quint32 filter) override;
     bool entryInfo(const QString& url, UrlCacheEntry* entry) override;
@@ -68,22 +80,65 @@ public:
     // Appends an entry to the index (for set-up of a machine); false when it cannot be written.
     bool addEntry(const UrlCacheEntry& entry);
 
+    // Batches nest; the outermost end writes. False when the index could not be written (the
+    // file then stays as it was and no local file is removed).
+    void beginBatch();
+    bool endBatch();
+
 private:
     struct Line
     {
         UrlCacheEntry entry;
         QString relativeFile;
+        bool removed = false;
     };
+    // A change not yet written: a deletion by URL or an added line. Kept so that it can be
+    // made again on the index another program wrote meanwhile.
+    struct Change
+    {
+        QString deletedKey;
+        Line added;
+    };
+    // What identifies one state of the index file.
+    struct Stamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
     // The index as a native path; empty when there is none or a link leads to it.
     QString resolvedIndexPath() const;
     // The folders whose files entries may take with them: cached files, cookies and history.
     QStringList cacheFolders() const;
-    bool readIndex(QList<Line>* lines, QString* raw = nullptr) const;
-    bool writeIndex(const QList<Line>& lines) const;
+    bool readIndex(QList<Line>* lines, Stamp* stamp) const;
+    // Brings the lines in memory up to the file; false when the index cannot be read.
+    bool refresh();
+    void rebuildLookup();
+    // The change on the lines in memory; true when it changed them.
+    bool apply(const Change& change);
+    // Writes the changes not yet written and removes their files; true when nothing was due.
+    bool commit();
     QString toWindows(const QString& relative) const;
 
     const Machine& m_machine;
     QString m_indexPath;
+
+    QList<Line> m_lines;
+    QHash<QString, QList<qsizetype>> m_byKey; // folded URL -> its lines, in file order
+    bool m_loaded = false;
+    bool m_readable = false;
+    bool m_racy = false; // read in the same clock tick it was written: read it again once
+    QString m_resolved;
+    Stamp m_stamp;
+    QList<Change> m_pending;
+    QStringList m_pendingFiles; // Windows paths of local files the pending deletions take along
+    bool m_dirty = false;
+    int m_batchDepth = 0;
+    std::shared_ptr<IndexedUrlCache*> m_self;
 };
 
 } // namespace platform
