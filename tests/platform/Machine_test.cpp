@@ -1,5 +1,6 @@
 #include "AnsiText.h"
 #include "Machine.h"
+#include "SafePath.h"
 #include "TestMachine.h"
 
 #include <QDir>
@@ -130,6 +131,51 @@ TEST(Machine, ANameWithABackslashHasNoWindowsPath)
     EXPECT_EQ(m.machine().windowsPath(m.folder()), QStringLiteral("C:\\"));
 }
 
+// The two checks every path from data goes through before it is read, written or removed.
+TEST(SafePath, InsideMeansBelowTheRootAfterDotsAndWithoutLinks)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    writeFile(root + QStringLiteral("/a/file"));
+    writeFile(dir.filePath(QStringLiteral("rootx/file")));
+    writeFile(dir.filePath(QStringLiteral("outside/file")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside")), root + QStringLiteral("/out")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/inner")));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("outside/file")), root + QStringLiteral("/a/linked")));
+    ASSERT_TRUE(QFile::link(root, dir.filePath(QStringLiteral("rootlink"))));
+    struct Case
+    {
+        QString path;
+        bool lexically, withoutLinks;
+    };
+    const Case cases[] = {
+        {root, true, true},
+        {root + QStringLiteral("/"), true, true},
+        {root + QStringLiteral("/a/file"), true, true},
+        {root + QStringLiteral("/a/./b/../file"), true, true},
+        {root + QStringLiteral("/a/not/yet/there"), true, true},
+        {root + QStringLiteral("/a/../../outside/file"), false, false},
+        {dir.filePath(QStringLiteral("rootx/file")), false, false},
+        {root + QStringLiteral("/.."), false, false},
+        {root + QStringLiteral("/out"), true, false},
+        {root + QStringLiteral("/out/file"), true, false},
+        {root + QStringLiteral("/out/not/yet"), true, false},
+        {root + QStringLiteral("/inner/file"), true, false},
+        {root + QStringLiteral("/a/linked"), true, false},
+        {QStringLiteral("/"), false, false},
+        {QString(), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::isLexicallyInside(root, c.path), c.lexically) << c.path.toStdString();
+        EXPECT_EQ(platform::isInsideWithoutLinks(root, c.path), c.withoutLinks) << c.path.toStdString();
+    }
+    // The root itself is the program's choice and may be reached through a link.
+    const QString viaLink = dir.filePath(QStringLiteral("rootlink"));
+    EXPECT_TRUE(platform::isInsideWithoutLinks(viaLink, viaLink + QStringLiteral("/a/file")));
+    EXPECT_FALSE(platform::isInsideWithoutLinks(viaLink, viaLink + QStringLiteral("/out/file")));
+}
+
 TEST(Machine, ExpandsEnvironmentReferences)
 {
     TestMachine m;
@@ -188,6 +234,10 @@ TEST(Machine, BadMachineFoldersAreReportedAndNotTouched)
          "\r\nAnsiCodePage=x\r\n",
          "AnsiCodePage"},
         {"garbage", "PlatformId"},
+        // The system folder is looked up below it: a way out of drive C: is no system folder.
+        {"[Version]\r\nPlatformId=2\r\nMajorVersion=5\r\nMinorVersion=1\r\nBuildNumber=1\r\n[System]"
+         "\r\nSystemRoot=C:\\..\\..\\etc\r\n",
+         "SystemRoot"},
     };
     for (const Case& c : cases) {
         const QString folder = dir.path() + QStringLiteral("/m");
