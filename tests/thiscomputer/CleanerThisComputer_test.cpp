@@ -58,6 +58,11 @@ void shoot(TForm_QM4_IC& cleaner, const QString& language)
     cleaner.ShowCleanerAction(2);
     cleaner.grab().save(shots + QStringLiteral("/thiscomputer-cleaner-browsers-") + language +
                         QStringLiteral(".png"));
+    if (auto* pages = cleaner.findChild<QTabWidget*>(QStringLiteral("PageControl1"))) {
+        pages->setCurrentIndex(6);
+        cleaner.grab().save(shots + QStringLiteral("/thiscomputer-cleaner-keep-") + language +
+                            QStringLiteral(".png"));
+    }
     for (int action : {5, 6, 7}) {
         cleaner.ShowCleanerAction(action);
         cleaner.grab().save(shots + QStringLiteral("/thiscomputer-cleaner-list%1-").arg(action) + language +
@@ -100,6 +105,17 @@ TEST(ThisComputerCleaner, FindsAndDeletesTheUsersBrowserTracesAndCanUndoIt)
     options.onMainWindow = [&](QWidget* w) {
         AppContext& context = startup->context();
         EXPECT_EQ(TargetKind::ThisComputer, context.target);
+        // The language a previous run chose may still be in force: German first.
+        auto language = [&](const char* english, const char* german) {
+            if (auto* menu = w->findChild<QMenu*>(QStringLiteral("Sprache1")))
+                for (QAction* entry : menu->actions())
+                    if (entry->text().contains(QLatin1String(english)) ||
+                        entry->text().contains(QLatin1String(german)))
+                        return entry;
+            return static_cast<QAction*>(nullptr);
+        };
+        if (QAction* german = language("German", "Deutsch"))
+            german->trigger();
         {
             TForm_QM4_IC cleaner(context, nullptr, w);
             cleaner.show();
@@ -112,13 +128,7 @@ TEST(ThisComputerCleaner, FindsAndDeletesTheUsersBrowserTracesAndCanUndoIt)
             // Destroyed without closing: the program folder's keep list stays as it is.
         }
         // In English, with a kept site typed in, the run deletes.
-        QAction* english = nullptr;
-        if (auto* menu = w->findChild<QMenu*>(QStringLiteral("Sprache1")))
-            for (QAction* entry : menu->actions())
-                if (entry->text().contains(QLatin1String("English")) ||
-                    entry->text().contains(QLatin1String("Englisch")))
-                    english = entry;
-        if (english)
+        if (QAction* english = language("English", "Englisch"))
             english->trigger();
         TForm_QM4_IC cleaner(context, nullptr, w);
         cleaner.show();
