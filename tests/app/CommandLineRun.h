@@ -46,11 +46,14 @@ inline QProcessEnvironment ScriptEnvironment(const QString& dataHome,
 
 inline ProgramRun RunProgram(const QString& program, const QStringList& arguments,
                              const QProcessEnvironment& environment,
-                             const std::function<void(QProcess&)>& whileRunning = {})
+                             const std::function<void(QProcess&)>& whileRunning = {},
+                             const std::function<void()>& inChild = {})
 {
     ProgramRun run;
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(program, arguments);
     if (!process.waitForStarted(30000))
         return run;

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -312,6 +314,37 @@ TEST_F(CommandLineTest, InterruptStopsTheMeasurementAsTheStopButtonDoes)
     EXPECT_EQ(run.exitCode, cli::kExitInterrupted) << run.out.toStdString();
     EXPECT_TRUE(run.lines().contains(GermanText(msg::MESSAGE_MESSUNG_PINGABORTED))) << run.out.toStdString();
     EXPECT_FALSE(run.lines().contains(GermanText(msg::MESSAGE_MESSUNG_PINGALLDONE)));
+}
+
+TEST_F(CommandLineTest, ThisComputerWithoutRootIsOnlyShownWhatWouldChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start the program as another user";
+    // The program runs as "nobody": it may read this computer, not change it.
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    const QProcessEnvironment env = ScriptEnvironment(data);
+    for (const QString& folder : QStringList{home.path(), data, data + QStringLiteral("/run")})
+        ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const auto asNobody = [] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(125);
+    };
+    const QStringList arguments = {QStringLiteral("--this-computer"), QStringLiteral("--machine"),
+                                   home.filePath(QStringLiteral("machine")),
+                                   QStringLiteral("--apply-profile"), QStringLiteral("lan")};
+    const ProgramRun refused = RunProgram(kLinkpace, arguments, env, {}, asNobody);
+    ASSERT_NE(refused.exitCode, 125) << "cannot become nobody";
+    EXPECT_EQ(refused.exitCode, cli::kExitNeedRoot) << refused.out.toStdString() << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(GermanText(msg::MESSAGE_NEED_ROOT))) << refused.err.toStdString();
+    EXPECT_FALSE(refused.out.contains(GermanText(msg::MESSAGE_CHANGES_LIST)));
+
+    const ProgramRun dryRun =
+        RunProgram(kLinkpace, arguments + QStringList{QStringLiteral("--dry-run")}, env, {}, asNobody);
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err.toStdString();
+    EXPECT_TRUE(QDir(data + QStringLiteral("/linkpace/backups"))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST(CommandLineText, TerminalTextKeepsLinesAndReplacesControlCharacters)
