@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
     if (!LinkpaceStartup::TakeSingleInstance())
         return 0;
     QApplication app(argc, argv);
+    // The desktop matches the window with the menu entry, and its icon where it is installed.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrune.Linkpace"));
+    if (QIcon::hasThemeIcon(QStringLiteral("com.kestrune.Linkpace")))
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.kestrune.Linkpace")));
     LinkpaceStartup startup;
     return startup.run(QApplication::arguments()).exitCode;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -72,6 +73,9 @@ int main(int argc, char* argv[])
         return answerHelpOrVersion();
     }
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrune.qLang3Editor"));
+    if (QIcon::hasThemeIcon(QStringLiteral("com.kestrune.qLang3Editor")))
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.kestrune.qLang3Editor")));
     // An installed editor finds the language files in ../share/linkpace.
     EditorStartOptions options;
     const QString exeDir = QCoreApplication::applicationDirPath();
