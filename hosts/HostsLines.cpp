@@ -109,12 +109,60 @@ QByteArray JoinHostsFile(const HostsFileBytes& file)
     return out;
 }
 
+namespace {
+
+// Whether the ANSI code page reads and writes every ASCII character as itself, so that a line
+// of ASCII alone comes out of the round trip through it unchanged.
+bool ansiKeepsAscii()
+{
+    QByteArray bytes(0x80, Qt::Uninitialized);
+    for (int c = 0; c < 0x80; ++c)
+        bytes[c] = char(c);
+    const QString text = QString::fromLatin1(bytes);
+    return platform::decodeAnsi(bytes) == text && platform::encodeAnsi(text) == bytes;
+}
+
+// The line as text when it holds ASCII alone (and nothing but whole code units).
+bool asciiLine(const QByteArray& bytes, HostsFileEncoding encoding, QString* text)
+{
+    if (encoding == HostsFileEncoding::Utf16LE || encoding == HostsFileEncoding::Utf16BE) {
+        if (bytes.size() % 2 != 0)
+            return false;
+        QString out(bytes.size() / 2, Qt::Uninitialized);
+        char16_t* unit = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype at = 0; at + 1 < bytes.size(); at += 2) {
+            const char16_t c = unitAt(bytes, at, encoding);
+            if (c >= 0x80)
+                return false;
+            *unit++ = c;
+        }
+        *text = std::move(out);
+        return true;
+    }
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    *text = QString::fromLatin1(bytes);
+    return true;
+}
+
+} // namespace
+
 QStringList HostsFileTexts(const HostsFileBytes& file)
 {
     QStringList texts;
     texts.reserve(file.lines.size());
-    for (const HostsFileLine& line : file.lines)
+    // Hosts files are ASCII nearly throughout: such lines skip the converters, which cost far
+    // more to set up than the line itself.
+    const bool asciiKept = ansiKeepsAscii();
+    for (const HostsFileLine& line : file.lines) {
+        QString ascii;
+        if (asciiKept && asciiLine(line.bytes, file.encoding, &ascii)) {
+            texts.append(std::move(ascii));
+            continue;
+        }
         texts.append(platform::decodeAnsi(platform::encodeAnsi(decodeLine(line.bytes, file.encoding))));
+    }
     return texts;
 }
 
@@ -159,38 +207,34 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
 {
     rows.clear();
     counts = HostsCounts();
+    // One pass; the rows come in the order of the three passes the rule names: all comments,
+    // then all filters, then all redirects, each in the order of the file. A line is exactly
+    // one of the three.
+    QList<HostsLine> filters;
+    QList<HostsLine> redirects;
+    rows.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = TrimHostsText(lines.at(i));
+        QString text = TrimHostsText(lines.at(i));
+        HostsLine row;
+        row.LineIndex = qint32(i);
         if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) {
-            HostsLine row;
-            row.LineIndex = qint32(i);
-            row.LineText = text;
+            row.LineText = std::move(text);
             row.Kind = HostsLineKind::Comment;
-            rows.append(row);
+            rows.append(std::move(row));
             ++counts.CommentCount;
+            continue;
         }
-    }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = HostsEntryText(lines.at(i));
-        if (!isLoopbackEntry(text))
+        if (text.contains(QLatin1Char('\t')))
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (isLoopbackEntry(text)) {
+            QString host = text.mid(text.startsWith(kLoopback4) ? kLoopback4.size() : kLoopback6.size());
+            row.FilterHost = TrimHostsText(beforeHash(TrimHostsText(host)));
+            row.LineText = std::move(text);
+            row.Kind = HostsLineKind::Filter;
+            filters.append(std::move(row));
+            ++counts.FilterCount;
             continue;
-        QString host = text.mid(text.startsWith(kLoopback4) ? kLoopback4.size() : kLoopback6.size());
-        host = TrimHostsText(beforeHash(TrimHostsText(host)));
-        HostsLine row;
-        row.LineIndex = qint32(i);
-        row.LineText = text;
-        row.Kind = HostsLineKind::Filter;
-        row.FilterHost = host;
-        rows.append(row);
-        ++counts.FilterCount;
-    }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = HostsEntryText(lines.at(i));
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')) || isLoopbackEntry(text))
-            continue;
-        HostsLine row;
-        row.LineIndex = qint32(i);
-        row.LineText = text;
+        }
         row.Kind = HostsLineKind::Redirect;
         const QString entry = text.contains(QLatin1Char('#')) ? TrimHostsText(beforeHash(text)) : text;
         const qsizetype blank = entry.indexOf(QLatin1Char(' '));
@@ -199,7 +243,13 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
             row.RedirectAddress = TrimHostsText(text.left(p));
             row.RedirectHost = TrimHostsText(beforeHash(text.mid(p)));
         }
-        rows.append(row);
+        row.LineText = std::move(text);
+        redirects.append(std::move(row));
         ++counts.RedirectCount;
     }
+    rows.reserve(rows.size() + filters.size() + redirects.size());
+    for (HostsLine& row : filters)
+        rows.append(std::move(row));
+    for (HostsLine& row : redirects)
+        rows.append(std::move(row));
 }
