@@ -105,6 +105,10 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     TranslateWindow(TranslationDir(m_context.AppDir), CurrentLanguageFile, this, m_context.dialogs);
     // 3.
     FillConnectionTypes();
+    // Accessible names follow the translated captions.
+    m_iePage->RefreshTexts();
+    m_firefoxPage->RefreshTexts();
+    m_systemPage->autoMtuPage()->RefreshTexts();
     // 4. The language menu; a switch refills the run-time texts and the overview.
     BuildLanguageMenu(ui->Sprache1, m_context,
                       {this, [this] { FillConnectionTypes(); },
@@ -114,6 +118,12 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
                            SetupInternetMenu();
                            m_systemPage->RefreshTexts();
                            RefreshTargetTexts();
+                           // Texts set at run time that the translation of the window misses.
+                           ui->Label_Header->setText(*headerMessage(currentPage()));
+                           RetranslateAdapterBoxes(m_systemPage->adapterBox(), m_autoPage->adapterBox());
+                           m_systemPage->autoMtuPage()->RefreshTexts();
+                           m_iePage->RefreshTexts();
+                           m_firefoxPage->RefreshTexts();
                        }});
     SetupInternetMenu();
     // 5. Every settings page starts on its first sub-page.

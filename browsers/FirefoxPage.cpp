@@ -44,9 +44,23 @@ FirefoxPage::FirefoxPage(AppContext& context, QWidget* parent)
             &FirefoxPage::AdvGlowButton_Reset_FirefoxClick);
     connect(ui->Button_FireFox_ChangeActiveTabColor, &QPushButton::clicked, this,
             &FirefoxPage::Button_FireFox_ChangeActiveTabColorClick);
+    RefreshTexts();
 }
 
 FirefoxPage::~FirefoxPage() = default;
+
+void FirefoxPage::RefreshTexts()
+{
+    const std::pair<QWidget*, QString> named[] = {
+        {ui->AdvSpinEdit_firefox_nglayout_initialpaint_delay,
+         ui->Label_Firefox_nglayout_initialpaint_delay->text()},
+        {ui->Shape_FireFox_ActiveTabColor, ui->CheckBox_FireFox_ColorActiveTab->text()},
+        {ui->AdvSpinEdit_FireFox_browser_tabs_tabMinWidth,
+         ui->Label_FireFox_browser_tabs_tabMinWidth->text()},
+    };
+    for (const auto& [widget, caption] : named)
+        widget->setAccessibleName(AccessibleNameOf(caption));
+}
 
 void FirefoxPage::showSubPage(int index)
 {

@@ -26,6 +26,8 @@ public:
 
     QTabBar* subPageTabs() const { return m_tabs; }
     void showSubPage(int index);
+    // Accessible names from the translated captions; called after every translation.
+    void RefreshTexts();
 
     // The page's controls as plain values, and back (the fields clamp to their bounds).
     firefox::FirefoxSettings settings() const;

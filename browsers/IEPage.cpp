@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Machine.h"
 #include "Messages.h"
+#include "TextHelpers.h"
 #include "UserAction.h"
 #include "ui_IEPage.h"
 
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -49,14 +51,13 @@ IEPage::IEPage(AppContext& context, QWidget* parent)
     connect(m_tabs, &QTabBar::currentChanged, this, &IEPage::showSubPage);
     showSubPage(0);
 
-    const QString browse = QStringLiteral("...");
     QAction* folderAction = ui->AdvDirectoryEdit_DownloadDir->addAction(
         style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    folderAction->setText(browse);
+    m_chooseFolder = folderAction;
     connect(folderAction, &QAction::triggered, this, &IEPage::chooseDownloadFolder);
     QAction* fileAction = ui->AdvFileNameEdit_IEBackBitmap->addAction(
         style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::TrailingPosition);
-    fileAction->setText(browse);
+    m_chooseFile = fileAction;
     // The choosers are reachable from the keyboard too: F4 in the field, as in a drop-down.
     ui->AdvDirectoryEdit_DownloadDir->installEventFilter(this);
     ui->AdvFileNameEdit_IEBackBitmap->installEventFilter(this);
@@ -75,9 +76,45 @@ IEPage::IEPage(AppContext& context, QWidget* parent)
     connect(ui->AdvGlowButton_Reset_IE, &QPushButton::clicked, this, &IEPage::AdvGlowButton_Reset_IEClick);
     updateDependentFields();
     updateUserAgentPreview();
+    RefreshTexts();
 }
 
 IEPage::~IEPage() = default;
+
+void IEPage::RefreshTexts()
+{
+    const std::pair<QWidget*, QString> named[] = {
+        {ui->SpinEdit_HTTP10, ui->Label_HTTP10->text()},
+        {ui->SpinEdit_HTTP11, ui->Label_HTTP11->text()},
+        {ui->AdvDirectoryEdit_DownloadDir, ui->CheckBox_DownloadDIR->text()},
+        {ui->Edit_WindowTitle_IE, ui->CheckBox_WindowTitle_IE->text()},
+        {ui->AdvFileNameEdit_IEBackBitmap, ui->CheckBox_BackBitmap_IE->text()},
+        {ui->Edit_IE_UserAgent_ID, ui->Label_IE_UserAgent_ID->text()},
+        {ui->Edit_IE_UserAgent_Version, ui->Label_IE_UserAgent_Version->text()},
+        {ui->Edit_IE_UserAgent_Platform, ui->Label_IE_UserAgent_Platform->text()},
+        {ui->Label_IE_UserAgent_Preview, ui->GroupBox_IE_UserAgent->title()},
+    };
+    for (const auto& [widget, caption] : named)
+        widget->setAccessibleName(AccessibleNameOf(caption));
+    const std::pair<QWidget*, QString> defaults[] = {
+        {ui->Edit_IE_UserAgent_ID_Default, ui->Label_IE_UserAgent_ID->text()},
+        {ui->Edit_IE_UserAgent_Version_Default, ui->Label_IE_UserAgent_Version->text()},
+        {ui->Edit_IE_UserAgent_Platform_Default, ui->Label_IE_UserAgent_Platform->text()},
+    };
+    for (const auto& [widget, caption] : defaults)
+        widget->setAccessibleName(
+            ReplaceAllText(msg::MESSAGE_ACCESSIBLE_DEFAULT, QStringLiteral("%1"), AccessibleNameOf(caption)));
+    // The buttons inside the fields are named after what they do.
+    const std::pair<QAction*, const QString*> choosers[] = {{m_chooseFolder, &msg::MESSAGE_CHOOSE_FOLDER},
+                                                            {m_chooseFile, &msg::MESSAGE_CHOOSE_FILE}};
+    for (const auto& [action, text] : choosers) {
+        action->setText(*text);
+        action->setToolTip(*text);
+        for (QToolButton* button : findChildren<QToolButton*>())
+            if (button->defaultAction() == action)
+                button->setAccessibleName(*text);
+    }
+}
 
 bool IEPage::eventFilter(QObject* watched, QEvent* event)
 {

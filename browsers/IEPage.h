@@ -11,6 +11,8 @@
 struct AppContext;
 class QTabBar;
 
+class QAction;
+
 namespace Ui {
 class IEPage;
 }
@@ -25,6 +27,8 @@ public:
 
     QTabBar* subPageTabs() const { return m_tabs; }
     void showSubPage(int index);
+    // Accessible names from the translated captions; called after every translation.
+    void RefreshTexts();
 
     // Computed once per run, before the first read (the main window's creation does it).
     void ComputeUserAgentDefaults();
@@ -70,5 +74,7 @@ private:
     AppContext& m_context;
     std::unique_ptr<Ui::IEPage> ui;
     QTabBar* m_tabs = nullptr;
+    QAction* m_chooseFolder = nullptr;
+    QAction* m_chooseFile = nullptr;
     bool m_defaultsComputed = false;
 };

@@ -9,6 +9,7 @@
 #include "TTarnGradientPanel.h"
 #include "TarnModuleSkin.h"
 #include "TarnStyle.h"
+#include "TextHelpers.h"
 #include "Translation.h"
 #include "ui_Form_BRT2_HV.h"
 
@@ -262,6 +263,14 @@ void TForm_BRT2_HV::ReloadHostsList()
         ui->StatusPanel1->setText(panelText(msg::MESSAGE_HV_PANEL1, m_counts.FilterCount));
         ui->StatusPanel2->setText(panelText(msg::MESSAGE_HV_PANEL2, m_counts.RedirectCount));
         ui->StatusPanel3->setText(panelText(msg::MESSAGE_HV_PANEL3, m_counts.CommentCount));
+    } else {
+        // Without a file there is nothing to count; the captions still speak the current language.
+        const auto noCount = [](const QString& caption) -> QString {
+            return caption + QLatin1Char(' ') + msg::MESSAGE_HV_PANEL_NONE;
+        };
+        ui->StatusPanel1->setText(noCount(msg::MESSAGE_HV_PANEL1));
+        ui->StatusPanel2->setText(noCount(msg::MESSAGE_HV_PANEL2));
+        ui->StatusPanel3->setText(noCount(msg::MESSAGE_HV_PANEL3));
     }
     UpdateDetailPanel();
 }
@@ -295,6 +304,21 @@ void TForm_BRT2_HV::TarnSTButton_DeleteLineClick()
 
 void TForm_BRT2_HV::ShowVerdict()
 {
+    if (m_target.path.isEmpty() || !QFileInfo(m_target.path).isFile()) {
+        // A missing file filters nothing, but calling it harmless would hide that it is gone.
+        ui->UniHTMLabel_Details->hide();
+        ui->Image_Details->hide();
+        ui->UniHTMLabel_NotOkMoreOptionsHeader->hide();
+        ui->TarnSTButtonGDIP_ShowSuspicous->hide();
+        ui->TarnSTButtonGDIP_Overwrite2->hide();
+        ui->Image_Result->setPixmap(ui->Image_Result_Warning->pixmap());
+        ui->UniHTMLabel_Result->setTextFormat(Qt::PlainText);
+        ui->UniHTMLabel_Result->setText(
+            ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_MISSING, QStringLiteral("%1"), m_target.shownPath));
+        LayoutTextPages();
+        return;
+    }
+    ui->UniHTMLabel_Result->setTextFormat(Qt::RichText);
     ui->UniHTMLabel_Details->show();
     ui->Image_Details->show();
     ui->UniHTMLabel_Details->setText(

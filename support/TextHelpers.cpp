@@ -25,3 +25,22 @@ QString ReplaceAllText(const QString& text, const QString& pattern, const QStrin
     out += QStringView(text).mid(pos);
     return out;
 }
+
+QString AccessibleNameOf(const QString& caption)
+{
+    QString name;
+    name.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" stands for one ampersand; a single one marks the mnemonic.
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                name += caption.at(++i);
+            continue;
+        }
+        name += caption.at(i);
+    }
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Dialogs.h"
 #include "Messages.h"
+#include "TextHelpers.h"
 #include "ui_MtuPage.h"
 
 #include <QCoreApplication>
@@ -60,22 +61,31 @@ MtuPage::MtuPage(AppContext& context, QWidget* parent)
 {
     ui->setupUi(this);
     m_log = std::make_unique<MemoLog>(ui->Memo_AutoMTU);
-    ui->Edit_AutoMTU_Server->setAccessibleName(ui->Label_AutoMTU_Server->text());
-    ui->AdvSpinEdit_AutoMTU_TTL->setAccessibleName(ui->Label_AutoMTU_TTL->text());
-    ui->Button_AutoMTU->setAccessibleName(ui->Button_AutoMTU->text());
-    ui->Button_AutoMTU_Stop->setAccessibleName(ui->Button_AutoMTU_Stop->text());
-    ui->Memo_AutoMTU->setAccessibleName(QStringLiteral("Protokoll"));
 
     connect(ui->Button_AutoMTU, &QPushButton::clicked, this, &MtuPage::MeasureMtu);
     connect(ui->Button_AutoMTU_Stop, &QPushButton::clicked, this, &MtuPage::Button_AutoMTU_StopClick);
     ShowStartHint();
+    RefreshTexts();
 }
 
 MtuPage::~MtuPage() = default;
 
 void MtuPage::ShowStartHint()
 {
-    ui->Memo_AutoMTU->setPlainText(msg::MESSAGE_AUTOMTU_CLICKME);
+    m_shownHint = msg::MESSAGE_AUTOMTU_CLICKME;
+    ui->Memo_AutoMTU->setPlainText(m_shownHint);
+}
+
+void MtuPage::RefreshTexts()
+{
+    if (!m_measuring && ui->Memo_AutoMTU->toPlainText() == m_shownHint)
+        ShowStartHint();
+    const auto captionName = AccessibleNameOf;
+    ui->Edit_AutoMTU_Server->setAccessibleName(captionName(ui->Label_AutoMTU_Server->text()));
+    ui->AdvSpinEdit_AutoMTU_TTL->setAccessibleName(captionName(ui->Label_AutoMTU_TTL->text()));
+    ui->Button_AutoMTU->setAccessibleName(captionName(ui->Button_AutoMTU->text()));
+    ui->Button_AutoMTU_Stop->setAccessibleName(captionName(ui->Button_AutoMTU_Stop->text()));
+    ui->Memo_AutoMTU->setAccessibleName(msg::MESSAGE_AUTOMTU_LOG);
 }
 
 void MtuPage::SetProbeServices(std::function<std::unique_ptr<platform::IcmpEcho>()> openIcmp,

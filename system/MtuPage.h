@@ -26,6 +26,9 @@ public:
     // Replaces the log with the hint to click "MTU messen"; the main window calls it once
     // its texts are translated.
     void ShowStartHint();
+    // After a translation: the hint, while the log still shows it, and the accessible names
+    // from the translated captions.
+    void RefreshTexts();
 
     // True while a measurement runs.
     bool IsMeasuring() const { return m_measuring; }
@@ -49,6 +52,7 @@ private:
 
     AppContext& m_context;
     std::unique_ptr<Ui::MtuPage> ui;
+    QString m_shownHint; // the hint as last shown, to tell it from a measurement's log
     std::unique_ptr<MtuLog> m_log;
     std::function<std::unique_ptr<platform::IcmpEcho>()> m_openIcmp = platform::openIcmpEcho;
     MtuResolver m_resolve = LookUpServer;

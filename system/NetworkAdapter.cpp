@@ -79,3 +79,13 @@ void FillAdapterBoxes(const AdapterList& adapters, QComboBox* systemBox, QComboB
         box->setCurrentIndex(selected);
     }
 }
+
+void RetranslateAdapterBoxes(QComboBox* systemBox, QComboBox* autoBox)
+{
+    for (QComboBox* box : {systemBox, autoBox}) {
+        if (!box || box->count() == 0)
+            continue;
+        // setItemText leaves the current index alone and emits no change of selection.
+        box->setItemText(0, msg::MESSAGE_ALL_ADAPTERS);
+    }
+}

@@ -38,3 +38,6 @@ void BuildAdapterList(platform::Registry& reg, AdapterList& adapters, QComboBox*
                       QComboBox* autoBox);
 // The same for a list found elsewhere (the interfaces of this computer).
 void FillAdapterBoxes(const AdapterList& adapters, QComboBox* systemBox, QComboBox* autoBox);
+// After a language switch: entry 0 of each filled box takes the current "Alle Adapter" text;
+// the selection and the adapter entries stay as they are.
+void RetranslateAdapterBoxes(QComboBox* systemBox, QComboBox* autoBox);

@@ -11,6 +11,7 @@
 #include "TCorvexMouseImage3State.h"
 #include "TestMachine.h"
 #include "TestPaths.h"
+#include "TextHelpers.h"
 #include "tarn_REG.h"
 
 #include <QAbstractSpinBox>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +398,91 @@ TEST_F(MainWindowTest, LanguageSwitchTranslatesTheWindowAndRefillsItsRunTimeText
     german->trigger();
     EXPECT_EQ(text("Label_Tab1"), QStringLiteral("Übersicht"));
     EXPECT_EQ(text("Label_Uebersicht_QoS_Status"), QStringLiteral("Aktiviert"));
+}
+
+// What the window sets at run time and what only accessibility tools read follow a switch:
+// the header of the page shown, entry 0 of both adapter boxes (the choice kept), the MTU log's
+// hint and the accessible names of the fields, buttons and the choosers inside the fields.
+TEST_F(MainWindowTest, LanguageSwitchRefillsHeaderAdapterBoxesHintAndAccessibleNames)
+{
+    SelectStartLanguage(context);
+    open();
+    QAction* english = nullptr;
+    QAction* german = nullptr;
+    for (QAction* entry : find<QMenu>("Sprache1")->actions()) {
+        if (entry->text().contains(QLatin1String("English")) ||
+            entry->text().contains(QLatin1String("Englisch")))
+            english = entry;
+        if (entry->text().contains(QLatin1String("Deutsch")) ||
+            entry->text().contains(QLatin1String("German")))
+            german = entry;
+    }
+    if (!english || !german)
+        GTEST_SKIP() << "the shipped translations are not both listed";
+    german->trigger();
+
+    window->ShowPage(2);
+    auto* systemBox = find<QComboBox>("ComboBox_Adapter");
+    auto* autoBox = find<QComboBox>("ComboBox_Auto_Adapter");
+    ASSERT_GE(systemBox->count(), 2);
+    systemBox->setCurrentIndex(0);
+    autoBox->setCurrentIndex(1);
+    const auto chooserName = [this](const char* field) {
+        for (QToolButton* button : find<QLineEdit>(field)->findChildren<QToolButton*>())
+            if (button->defaultAction())
+                return button->accessibleName();
+        return QString();
+    };
+    struct Named
+    {
+        const char* widget;
+        const char* caption;
+    };
+    const Named named[] = {
+        {"SpinEdit_HTTP10", "Label_HTTP10"},
+        {"AdvDirectoryEdit_DownloadDir", "CheckBox_DownloadDIR"},
+        {"Edit_IE_UserAgent_ID", "Label_IE_UserAgent_ID"},
+        {"AdvSpinEdit_firefox_nglayout_initialpaint_delay", "Label_Firefox_nglayout_initialpaint_delay"},
+        {"AdvSpinEdit_FireFox_browser_tabs_tabMinWidth", "Label_FireFox_browser_tabs_tabMinWidth"},
+        {"Edit_AutoMTU_Server", "Label_AutoMTU_Server"},
+        {"Button_AutoMTU", "Button_AutoMTU"},
+        {"Button_AutoMTU_Stop", "Button_AutoMTU_Stop"}};
+    const auto expectFollowsCaptions = [&] {
+        for (const Named& n : named)
+            EXPECT_EQ(find(n.widget)->accessibleName(), AccessibleNameOf(text(n.caption))) << n.widget;
+        EXPECT_EQ(find("Memo_AutoMTU")->accessibleName(), msg::MESSAGE_AUTOMTU_LOG);
+        EXPECT_EQ(chooserName("AdvDirectoryEdit_DownloadDir"), msg::MESSAGE_CHOOSE_FOLDER);
+        EXPECT_EQ(chooserName("AdvFileNameEdit_IEBackBitmap"), msg::MESSAGE_CHOOSE_FILE);
+    };
+    expectFollowsCaptions();
+    EXPECT_EQ(find("Button_AutoMTU")->accessibleName(), QStringLiteral("MTU messen"));
+    EXPECT_EQ(find("Memo_AutoMTU")->accessibleName(), QStringLiteral("Protokoll"));
+    EXPECT_EQ(chooserName("AdvDirectoryEdit_DownloadDir"), QStringLiteral("Ordner wählen"));
+    const QString germanHeader = text("Label_Header");
+    const QString germanAll = systemBox->itemText(0);
+    EXPECT_EQ(germanAll, QStringLiteral("Alle Adapter"));
+
+    english->trigger();
+    EXPECT_EQ(text("Label_Header"), msg::MESSAGE_HEADER_TAB3);
+    EXPECT_NE(text("Label_Header"), germanHeader);
+    for (QComboBox* box : {systemBox, autoBox}) {
+        EXPECT_EQ(box->itemText(0), msg::MESSAGE_ALL_ADAPTERS);
+        EXPECT_NE(box->itemText(0), germanAll);
+    }
+    EXPECT_EQ(systemBox->currentIndex(), 0);
+    EXPECT_EQ(autoBox->currentIndex(), 1);
+    EXPECT_EQ(find<QPlainTextEdit>("Memo_AutoMTU")->toPlainText(), msg::MESSAGE_AUTOMTU_CLICKME);
+    expectFollowsCaptions();
+    EXPECT_EQ(find("Button_AutoMTU")->accessibleName(), QStringLiteral("Measure MTU"));
+    EXPECT_NE(find("SpinEdit_HTTP10")->accessibleName(),
+              QStringLiteral("Maximale Verbindungen über HTTP 1.0"));
+    EXPECT_EQ(find("Memo_AutoMTU")->accessibleName(), QStringLiteral("Log"));
+
+    german->trigger();
+    EXPECT_EQ(text("Label_Header"), germanHeader);
+    EXPECT_EQ(autoBox->itemText(0), germanAll);
+    EXPECT_EQ(find<QPlainTextEdit>("Memo_AutoMTU")->toPlainText(), msg::MESSAGE_AUTOMTU_CLICKME);
+    expectFollowsCaptions();
 }
 
 } // namespace

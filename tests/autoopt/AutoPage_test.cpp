@@ -181,7 +181,9 @@ protected:
 
     static QString done(int total, bool reboot)
     {
-        QString text = QString::number(total) + QStringLiteral(" Einstellungen wurden verändert.");
+        QString text = total == 1
+                           ? QStringLiteral("1 Einstellung wurde verändert.")
+                           : QString::number(total) + QStringLiteral(" Einstellungen wurden verändert.");
         if (reboot)
             text += QStringLiteral("\r\n") + msg::MESSAGE_NEED_REBOOT;
         return text;
@@ -395,12 +397,12 @@ TEST(AutoPageOnTheShippedMachine, FirstStartChangesSomethingAndTheSecondOnlyTheU
                           Qt::LeftButton);
         ASSERT_EQ(dialogs.shown().size(), 2);
         const QString report = dialogs.shown().at(1).text;
-        ASSERT_TRUE(report.endsWith(suffix)) << report.toStdString();
-        const int total = report.left(report.size() - suffix.size()).toInt();
-        if (run == 1)
-            EXPECT_GT(total, 1);
-        else
-            EXPECT_EQ(total, 1);
+        if (run == 1) {
+            ASSERT_TRUE(report.endsWith(suffix)) << report.toStdString();
+            EXPECT_GT(report.left(report.size() - suffix.size()).toInt(), 1);
+        } else {
+            EXPECT_EQ(report, msg::MESSAGE_AUTO_DONE_ONE + QStringLiteral("\r\n") + msg::MESSAGE_NEED_REBOOT);
+        }
     }
     EXPECT_EQ(tarn_REG::ReadRegInteger(machine.registry(), RegRoot::LocalMachine, kTcpip,
                                        QStringLiteral("TcpWindowSize")),

@@ -2,6 +2,8 @@
 #include "ConnectionProfiles.h"
 
 #include "Messages.h"
+#include "TestPaths.h"
+#include "Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -142,11 +144,39 @@ TEST(ConnectionProfiles, ReportNamesTheCountAndRebootOnlyForSystemChanges)
     EXPECT_EQ(optimizationReport(ChangeCounts{}), msg::MESSAGE_AUTO_NOTHINGDONE);
     EXPECT_EQ(optimizationReport(ChangeCounts{0, 2, 1}), QStringLiteral("3 Einstellungen wurden verändert."));
     EXPECT_EQ(optimizationReport(ChangeCounts{1, 0, 0}),
-              QStringLiteral("1 Einstellungen wurden verändert.\r\n") + msg::MESSAGE_NEED_REBOOT);
+              QStringLiteral("1 Einstellung wurde verändert.\r\n") + msg::MESSAGE_NEED_REBOOT);
 
     // Every placeholder is replaced, whatever a translation does with it.
     const QString german = msg::MESSAGE_AUTO_DONE;
     msg::MESSAGE_AUTO_DONE = QStringLiteral("%1 settings changed (%1).");
     EXPECT_EQ(optimizationReport(ChangeCounts{0, 12, 0}), QStringLiteral("12 settings changed (12)."));
     msg::MESSAGE_AUTO_DONE = german;
+}
+
+// One change reads in the singular, every other count in the plural, in German and English.
+TEST(ConnectionProfiles, ReportUsesSingularForOneChangeOnly)
+{
+    struct Case
+    {
+        ChangeCounts counts;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, "1 Einstellung wurde verändert.", "1 setting was changed."},
+        {{0, 0, 1}, "1 Einstellung wurde verändert.", "1 setting was changed."},
+        {{0, 2, 0}, "2 Einstellungen wurden verändert.", "2 settings were changed."},
+        {{0, 11, 10}, "21 Einstellungen wurden verändert.", "21 settings were changed."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(optimizationReport(c.counts), QString::fromUtf8(c.german)) << c.german;
+
+    // The texts of the shipped English file.
+    MessagesLoaded = false;
+    ASSERT_TRUE(
+        LoadMessagesWithoutWindow(TranslationDir(QStringLiteral(LINKPACE_BIN_DIR)), QStringLiteral("en-us")));
+    for (const Case& c : cases)
+        EXPECT_EQ(optimizationReport(c.counts), QString::fromUtf8(c.english)) << c.english;
+    msg::ResetMessagesToDefaults();
+    MessagesLoaded = false;
 }

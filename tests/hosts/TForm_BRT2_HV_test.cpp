@@ -2,6 +2,7 @@
 // pages, list with its filters and detail panel, verdict, removal and restore.
 #include "AppContext.h"
 #include "HostsListModel.h"
+#include "LanguageMenu.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
 #include "TAdvTabSetUniCode.h"
@@ -9,6 +10,7 @@
 #include "TForm_BRT2_HV.h"
 #include "TestMachine.h"
 #include "TestPaths.h"
+#include "Translation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -327,14 +329,41 @@ TEST_F(HostsWindowTest, OverwriteAnsweredNoOrYes)
     EXPECT_EQ(hostsBytes(), stock.readAll());
 }
 
-TEST_F(HostsWindowTest, MissingFileKeepsTheStatusBarsDesignTexts)
+// Without a hosts file the status bar counts nothing in the current language, and the check
+// says the file is missing instead of calling it harmless.
+TEST_F(HostsWindowTest, MissingFileSaysSoInEveryLanguage)
 {
     QFile::remove(hostsPath);
-    open();
-    EXPECT_EQ(tree()->model()->rowCount(), 0);
-    EXPECT_EQ(status("StatusPanel1"), QStringLiteral("Filter: XXX"));
-    click("TarnSTButtonGDIP_Check");
-    EXPECT_EQ(flowing(find<QLabel>("UniHTMLabel_Result")->text()), flowing(msg::MESSAGEHTML_HV_ANALYSE_OK));
+    struct Case
+    {
+        const char* language;
+        const char* missingWords;
+    };
+    for (const Case c : {Case{"de-de", "gibt es nicht"}, Case{"en-us", "does not exist"}}) {
+        SCOPED_TRACE(c.language);
+        CurrentLanguageFile = QString::fromLatin1(c.language);
+        MessagesLoaded = false;
+        open();
+        EXPECT_EQ(tree()->model()->rowCount(), 0);
+        for (const char* panel : {"StatusPanel1", "StatusPanel2", "StatusPanel3"})
+            EXPECT_FALSE(status(panel).contains(QLatin1String("XXX"))) << panel;
+        EXPECT_EQ(status("StatusPanel1"),
+                  msg::MESSAGE_HV_PANEL1 + QLatin1Char(' ') + msg::MESSAGE_HV_PANEL_NONE);
+        EXPECT_EQ(status("StatusPanel2"),
+                  msg::MESSAGE_HV_PANEL2 + QLatin1Char(' ') + msg::MESSAGE_HV_PANEL_NONE);
+        click("TarnSTButtonGDIP_Check");
+        const QString result = find<QLabel>("UniHTMLabel_Result")->text();
+        EXPECT_TRUE(result.contains(QLatin1String(c.missingWords))) << result.toStdString();
+        EXPECT_TRUE(result.contains(QStringLiteral("C:\\WINDOWS\\system32\\drivers\\etc\\hosts"),
+                                    Qt::CaseInsensitive))
+            << result.toStdString();
+        EXPECT_NE(flowing(result), flowing(msg::MESSAGEHTML_HV_ANALYSE_OK));
+        EXPECT_FALSE(find("TarnSTButtonGDIP_Overwrite2")->isVisible());
+        window.reset();
+    }
+    msg::ResetMessagesToDefaults();
+    CurrentLanguageFile.clear();
+    MessagesLoaded = false;
 }
 
 // A "DataBasePath" that leaves the machine folder names no hosts file: the window shows none,
@@ -347,7 +376,7 @@ TEST_F(HostsWindowTest, DataBasePathOutsideTheMachineShowsNoFile)
                                 platform::RegValue::fromString(QStringLiteral("C:\\..\\..\\srv\\x")));
     open();
     EXPECT_EQ(tree()->model()->rowCount(), 0);
-    EXPECT_EQ(status("StatusPanel1"), QStringLiteral("Filter: XXX"));
+    EXPECT_EQ(status("StatusPanel1"), msg::MESSAGE_HV_PANEL1 + QLatin1Char(' ') + msg::MESSAGE_HV_PANEL_NONE);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     // the stock file has no place to go: the window says so and shows the introduction
