@@ -145,7 +145,7 @@ struct ChangeJournal::Prior
         case ChangeItem::Kind::RegistryValue:
             return valueText(value);
         case ChangeItem::Kind::File:
-            return bytes ? QString() : QString();
+            return {}; // a file's old lines are found against its new bytes, when known
         case ChangeItem::Kind::KernelParameter:
         case ChangeItem::Kind::InterfaceMtu:
             return text.value_or(QString());
