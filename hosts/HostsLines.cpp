@@ -74,7 +74,15 @@ HostsFileBytes SplitHostsFile(const QByteArray& bytes)
     const qsizetype size = bytes.size() - (bytes.size() - file.mark.size()) % unit;
     qsizetype start = file.mark.size();
     qsizetype at = start;
+    const char* const data = bytes.constData();
     while (at + unit <= size) {
+        if (unit == 1) {
+            // Most bytes end no line: skip them without decoding.
+            while (at < size && data[at] != '\r' && data[at] != '\n')
+                ++at;
+            if (at >= size)
+                break;
+        }
         const char16_t c = unitAt(bytes, at, file.encoding);
         if (c != u'\r' && c != u'\n') {
             at += unit;
@@ -210,9 +218,8 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
     // One pass; the rows come in the order of the three passes the rule names: all comments,
     // then all filters, then all redirects, each in the order of the file. A line is exactly
     // one of the three.
-    QList<HostsLine> filters;
-    QList<HostsLine> redirects;
-    rows.reserve(lines.size());
+    QList<HostsLine> sorted;
+    sorted.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString text = TrimHostsText(lines.at(i));
         HostsLine row;
@@ -220,7 +227,7 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
         if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) {
             row.LineText = std::move(text);
             row.Kind = HostsLineKind::Comment;
-            rows.append(std::move(row));
+            sorted.append(std::move(row));
             ++counts.CommentCount;
             continue;
         }
@@ -231,7 +238,7 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
             row.FilterHost = TrimHostsText(beforeHash(TrimHostsText(host)));
             row.LineText = std::move(text);
             row.Kind = HostsLineKind::Filter;
-            filters.append(std::move(row));
+            sorted.append(std::move(row));
             ++counts.FilterCount;
             continue;
         }
@@ -244,12 +251,12 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
             row.RedirectHost = TrimHostsText(beforeHash(text.mid(p)));
         }
         row.LineText = std::move(text);
-        redirects.append(std::move(row));
+        sorted.append(std::move(row));
         ++counts.RedirectCount;
     }
-    rows.reserve(rows.size() + filters.size() + redirects.size());
-    for (HostsLine& row : filters)
-        rows.append(std::move(row));
-    for (HostsLine& row : redirects)
-        rows.append(std::move(row));
+    rows.reserve(sorted.size());
+    for (const HostsLineKind kind : {HostsLineKind::Comment, HostsLineKind::Filter, HostsLineKind::Redirect})
+        for (HostsLine& row : sorted)
+            if (row.Kind == kind)
+                rows.append(std::move(row));
 }
