@@ -211,38 +211,74 @@ QString HostsEntryText(const QString& line)
     return text;
 }
 
+namespace {
+
+// The kind of a line without building its texts: a comment is empty or starts with "#" once
+// trimmed; the loopback addresses hold no TAB, so they start the trimmed line exactly when they
+// start it with its TABs made blanks.
+HostsLineKind kindOf(QStringView line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && line.at(start).unicode() <= 0x20)
+        ++start;
+    while (end > start && line.at(end - 1).unicode() <= 0x20)
+        --end;
+    const QStringView text = line.sliced(start, end - start);
+    if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+        return HostsLineKind::Comment;
+    return text.startsWith(kLoopback4) || text.startsWith(kLoopback6) ? HostsLineKind::Filter
+                                                                      : HostsLineKind::Redirect;
+}
+
+} // namespace
+
 void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsCounts& counts)
 {
     rows.clear();
     counts = HostsCounts();
-    // One pass; the rows come in the order of the three passes the rule names: all comments,
-    // then all filters, then all redirects, each in the order of the file. A line is exactly
-    // one of the three.
-    QList<HostsLine> sorted;
-    sorted.reserve(lines.size());
+    // The rows come in the order of the three passes the rule names: all comments, then all
+    // filters, then all redirects, each in the order of the file. The kinds are counted first,
+    // so each row is built once, in its place.
+    QList<HostsLineKind> kinds(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        kinds[i] = kindOf(lines.at(i));
+        switch (kinds.at(i)) {
+        case HostsLineKind::Comment:
+            ++counts.CommentCount;
+            break;
+        case HostsLineKind::Filter:
+            ++counts.FilterCount;
+            break;
+        case HostsLineKind::Redirect:
+            ++counts.RedirectCount;
+            break;
+        }
+    }
+    rows.resize(lines.size());
+    qsizetype nextComment = 0;
+    qsizetype nextFilter = counts.CommentCount;
+    qsizetype nextRedirect = qsizetype(counts.CommentCount) + counts.FilterCount;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString text = TrimHostsText(lines.at(i));
-        HostsLine row;
+        const HostsLineKind kind = kinds.at(i);
+        HostsLine& row = rows[kind == HostsLineKind::Comment  ? nextComment++
+                              : kind == HostsLineKind::Filter ? nextFilter++
+                                                              : nextRedirect++];
         row.LineIndex = qint32(i);
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) {
+        row.Kind = kind;
+        if (kind == HostsLineKind::Comment) {
             row.LineText = std::move(text);
-            row.Kind = HostsLineKind::Comment;
-            sorted.append(std::move(row));
-            ++counts.CommentCount;
             continue;
         }
         if (text.contains(QLatin1Char('\t')))
             text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        if (isLoopbackEntry(text)) {
+        if (kind == HostsLineKind::Filter) {
             QString host = text.mid(text.startsWith(kLoopback4) ? kLoopback4.size() : kLoopback6.size());
             row.FilterHost = TrimHostsText(beforeHash(TrimHostsText(host)));
             row.LineText = std::move(text);
-            row.Kind = HostsLineKind::Filter;
-            sorted.append(std::move(row));
-            ++counts.FilterCount;
             continue;
         }
-        row.Kind = HostsLineKind::Redirect;
         const QString entry = text.contains(QLatin1Char('#')) ? TrimHostsText(beforeHash(text)) : text;
         const qsizetype blank = entry.indexOf(QLatin1Char(' '));
         if (blank >= 0) {
@@ -251,12 +287,5 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
             row.RedirectHost = TrimHostsText(beforeHash(text.mid(p)));
         }
         row.LineText = std::move(text);
-        sorted.append(std::move(row));
-        ++counts.RedirectCount;
     }
-    rows.reserve(sorted.size());
-    for (const HostsLineKind kind : {HostsLineKind::Comment, HostsLineKind::Filter, HostsLineKind::Redirect})
-        for (HostsLine& row : sorted)
-            if (row.Kind == kind)
-                rows.append(std::move(row));
 }
