@@ -58,8 +58,8 @@ const char kMachineFile[] = "HKEY_LOCAL_MACHINE.reg";
 const char kUsersFile[] = "HKEY_USERS.reg";
 
 // How long the writer whose turn it is may keep the others waiting; a write of even a large
-// hive takes far less, so a longer hold means the holder hangs.
-constexpr std::chrono::milliseconds kLockStall(10000);
+// hive takes far less, also on a busy machine, so a longer hold means the holder hangs.
+constexpr std::chrono::milliseconds kLockStall(30000);
 
 QString joinPath(const QString& a, const QString& b)
 {
