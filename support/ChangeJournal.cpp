@@ -605,20 +605,7 @@ std::optional<QByteArray> ChangeJournal::readFile(const QString& path) const
 
 bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    auto capture = [&](Prior& prior) {
-        prior.kind = ChangeItem::Kind::File;
-        prior.path = path;
-        prior.what = displayPath(path);
-        prior.bytes = readFile(path);
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            prior.uid = st.st_uid;
-            prior.gid = st.st_gid;
-            prior.mode = st.st_mode & 07777;
-        }
-        return true;
-    };
-    if (!remember(QStringLiteral("file:") + path, capture, error))
+    if (!rememberFile(path, false, error))
         return false;
     if (m_previewing) {
         m_previewFiles.insert(path, bytes);
@@ -631,20 +618,7 @@ bool ChangeJournal::removeFile(const QString& path, QString* error)
 {
     if (!readFile(path))
         return true;
-    auto capture = [&](Prior& prior) {
-        prior.kind = ChangeItem::Kind::File;
-        prior.path = path;
-        prior.what = displayPath(path);
-        prior.bytes = readFile(path);
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            prior.uid = st.st_uid;
-            prior.gid = st.st_gid;
-            prior.mode = st.st_mode & 07777;
-        }
-        return true;
-    };
-    if (!remember(QStringLiteral("file:") + path, capture, error))
+    if (!rememberFile(path, false, error))
         return false;
     if (m_previewing) {
         m_previewFiles.insert(path, std::nullopt);
@@ -663,12 +637,18 @@ bool ChangeJournal::backupFile(const QString& path, QString* error)
 {
     if (m_previewing)
         return true;
+    return rememberFile(path, true, error);
+}
+
+// A file's prior state: its bytes (as an action sees them), owner and permissions.
+bool ChangeJournal::rememberFile(const QString& path, bool opaque, QString* error)
+{
     auto capture = [&](Prior& prior) {
         prior.kind = ChangeItem::Kind::File;
         prior.path = path;
         prior.what = displayPath(path);
         prior.bytes = readFile(path);
-        prior.opaque = true;
+        prior.opaque = opaque;
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
             prior.uid = st.st_uid;

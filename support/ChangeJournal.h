@@ -101,6 +101,7 @@ private:
     struct Prior; // the saved state of one item
     bool ensureBackupFolder(QString* error);
     bool remember(const QString& key, const std::function<bool(Prior&)>& capture, QString* error);
+    bool rememberFile(const QString& path, bool opaque, QString* error);
     void rememberOriginal(const QString& key, const QString& value);
     bool writeManifest(QString* error);
     QString displayPath(const QString& path) const;
