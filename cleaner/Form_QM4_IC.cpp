@@ -71,6 +71,17 @@ QString megabytes(qint64 bytes, int decimals, bool groups)
     return locale.toString(fourDigits(mb), 'f', decimals);
 }
 
+void placeBelow(QWidget* widget, const QWidget* above, int gap)
+{
+    widget->move(widget->x(), above->y() + above->height() + gap);
+}
+
+// A word-wrapped text as wide as given and as high as its lines need.
+void fitHeight(QLabel* label, int width)
+{
+    label->resize(width, std::max(label->heightForWidth(width), 16));
+}
+
 // The twelve icons of the side bar and the tab strip, drawn in the skin's blue.
 QList<QPixmap> drawIcons()
 {
@@ -214,6 +225,14 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
                     ui->TarnLabelGDIP1, ui->AdvTabSet, ui->PageControl1, ui->Image_BottomRight,
                     ui->Image_BottomLeft);
     ui->Image_HeaderIcon->raise();
+    // The status line is written on the footer band, in the side bar's light blue.
+    ui->TntStatusBar1->setAttribute(Qt::WA_TranslucentBackground);
+    ui->TntStatusBar1->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    ui->TntStatusBar1->setContentsMargins(6, 0, 0, 0);
+    QPalette statusText = m_statusPanel->palette();
+    statusText.setColor(QPalette::WindowText, QColor(0xd6, 0xe8, 0xf7));
+    m_statusPanel->setPalette(statusText);
+    ui->TntStatusBar1->raise();
     // Buttons and boxes in the look the program's other windows share.
     ui->PageControl1->setStyleSheet(TarnPageStyleSheet());
     ui->Image_Einleitung->setPixmap(moduleIcon);
@@ -268,7 +287,8 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
                                  static_cast<QAbstractButton*>(ui->TarnSTButtonGDIP_NewSearch)})
         box->setAccessibleName(box->text().remove(QLatin1Char('&')));
 
-    setMinimumSize(760, 540);
+    // Narrower, the keep list's text and the counters beside the list buttons would be cut.
+    setMinimumSize(764, 540);
     resize(764, 560);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -374,15 +394,7 @@ void TForm_QM4_IC::buildExBar()
 
 void TForm_QM4_IC::setTabs(const QList<QPair<QString, int>>& tabs, int selected)
 {
-    QSignalBlocker block(ui->AdvTabSet);
-    while (ui->AdvTabSet->count() > 0)
-        ui->AdvTabSet->removeTab(0);
-    for (const auto& [caption, icon] : tabs) {
-        const int i = ui->AdvTabSet->addTab(caption);
-        ui->AdvTabSet->setTabData(i, icon);
-    }
-    if (!tabs.isEmpty())
-        ui->AdvTabSet->setCurrentIndex(selected);
+    ui->AdvTabSet->setTabs(tabs, selected);
 }
 
 void TForm_QM4_IC::showPage(int page)
@@ -532,6 +544,7 @@ void TForm_QM4_IC::ShowResultText()
     text = ReplaceAllText(text, QStringLiteral("%3"), QString::number(k));
     text = ReplaceAllText(text, QStringLiteral("%4"), megabytes(bigK, 2, false));
     ui->Label_IC_Result->setText(text);
+    layoutTextPages();
 }
 
 void TForm_QM4_IC::LoadCleanerSettings()
@@ -884,28 +897,32 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     const int w = width();
     const int h = height();
-    const int statusHeight = ui->TntStatusBar1->sizeHint().height();
-    ui->TntStatusBar1->setGeometry(0, h - statusHeight, w, statusHeight);
     const int headerHeight = ui->Image_HeaderLeft->height();
     ui->Image_HeaderRight->setGeometry(ui->Image_HeaderLeft->width(), 0,
                                        std::max(0, w - ui->Image_HeaderLeft->width()),
                                        ui->Image_HeaderRight->height());
-    const int footerHeight = ui->Image_BottomLeft->height();
-    const int footerTop = h - statusHeight - footerHeight;
-    ui->Image_BottomLeft->move(0, footerTop);
+    // The footer band closes the window at the bottom and carries the status line; without the
+    // skin's picture the band is as high as the status line.
+    const int statusHeight = ui->TntStatusBar1->sizeHint().height();
+    const int footerHeight =
+        ui->Image_BottomLeft->pixmap().isNull() ? statusHeight : ui->Image_BottomLeft->pixmap().height();
+    const int footerTop = h - footerHeight;
+    ui->Image_BottomLeft->setGeometry(0, footerTop, ui->Image_BottomLeft->width(), footerHeight);
     ui->Image_BottomRight->setGeometry(ui->Image_BottomLeft->width(), footerTop,
                                        std::max(0, w - ui->Image_BottomLeft->width()), footerHeight);
+    ui->TntStatusBar1->setGeometry(0, footerTop, w, footerHeight);
     if (m_exBar)
         m_exBar->setGeometry(0, headerHeight, kExBarWidth, std::max(0, footerTop - headerHeight - 1));
 
     QTabWidget* pages = ui->PageControl1;
-    pages->resize(std::max(0, w - pages->x() - 4), std::max(0, h - pages->y() - statusHeight - 4));
+    pages->resize(std::max(0, w - pages->x() - 4), std::max(0, footerTop - pages->y() - 4));
     ui->AdvTabSet->resize(std::max(0, w - ui->AdvTabSet->x() - 4), ui->AdvTabSet->height());
     // Page contents are placed against the page control's own size: a hidden page is not laid
     // out again until it is shown.
     const QSize page = pages->size();
     ui->Button_Ok->move(page.width() - ui->Button_Ok->width() - 18, page.height() - 48);
     ui->Button_Help->move(ui->Button_Ok->x() - 8 - ui->Button_Help->width(), ui->Button_Ok->y());
+    layoutTextPages();
 
     struct Row
     {
@@ -928,6 +945,9 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
     const int listHeight = std::max(60, page.height() - ui->VirtualDrawTree_IC_Cache->y() - 52);
     for (const Row& r : rows) {
         r.tree->resize(listWidth, listHeight);
+        // A button is never narrower than its caption in the current language.
+        for (QPushButton* button : {r.all, r.none, r.result})
+            button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
         const int top = r.tree->y() + listHeight + 8;
         const int right = r.tree->x() + listWidth;
         r.result->move(right - r.result->width(), top);
@@ -944,6 +964,32 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
     }
     if (m_exBar)
         ApplyExBarSkin(m_context.SkinDir, m_exBar);
+}
+
+void TForm_QM4_IC::layoutTextPages()
+{
+    // The texts flow at the page's width and take the lines they need in the current
+    // language; what follows them moves down.
+    const int pageWidth = ui->PageControl1->width();
+    QLabel* intro = ui->Label_IC_Intro;
+    fitHeight(intro, pageWidth - intro->x() - 16);
+    placeBelow(ui->Label_IC_Options1, intro, 16);
+    ui->Label_IC_Options1->resize(pageWidth - ui->Label_IC_Options1->x() - 16,
+                                  ui->Label_IC_Options1->height());
+    placeBelow(ui->TarnSTButtonGDIP_Start, ui->Label_IC_Options1, 8);
+    placeBelow(ui->TarnSTButtonGDIP_Options, ui->TarnSTButtonGDIP_Start, 4);
+
+    QLabel* info = ui->Label_IC_ResultInfo;
+    fitHeight(info, pageWidth - info->x() - 16);
+    QLabel* result = ui->Label_IC_Result;
+    placeBelow(result, info, 12);
+    fitHeight(result, pageWidth - result->x() - 16);
+    placeBelow(ui->Label_IC_Options2, result, 16);
+    ui->Label_IC_Options2->resize(pageWidth - ui->Label_IC_Options2->x() - 16,
+                                  ui->Label_IC_Options2->height());
+    placeBelow(ui->TarnSTButtonGDIP_Delete, ui->Label_IC_Options2, 8);
+    placeBelow(ui->TarnSTButtonGDIP_Details, ui->TarnSTButtonGDIP_Delete, 4);
+    placeBelow(ui->TarnSTButtonGDIP_NewSearch, ui->TarnSTButtonGDIP_Details, 4);
 }
 
 void TForm_QM4_IC::keyPressEvent(QKeyEvent* event)

@@ -80,6 +80,7 @@ private:
     void markSelected(bool checked);
     void setVisibleListChecked(bool checked);
     void scaleColumns(QTreeView* view);
+    void layoutTextPages();
     void processPendingEvents();
     platform::MsgAnswer message(const QString& text, platform::MsgIcon icon,
                                 platform::MsgButtons buttons = platform::MsgButtons::Ok);

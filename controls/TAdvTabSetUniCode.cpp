@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionTab>
 
 #include <algorithm>
@@ -48,7 +49,8 @@ TAdvTabSetUniCode::TAdvTabSetUniCode(QWidget* parent) : QTabBar(parent)
     setUsesScrollButtons(true);
     setDrawBase(false);
     setExpanding(false);
-    setElideMode(Qt::ElideRight);
+    // A caption is always shown whole; where the tabs do not fit, the strip scrolls.
+    setElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -56,21 +58,48 @@ void TAdvTabSetUniCode::setTabPictures(const QPixmap& normal, const QPixmap& sel
 {
     m_normal = keyed(normal);
     m_selected = keyed(selected);
-    updateGeometry();
-    update();
+    relayout();
 }
 
 void TAdvTabSetUniCode::setTabOverlap(int overlap)
 {
     m_overlap = std::clamp(overlap, -1, MaxTabOverlap);
-    update();
+    relayout();
 }
 
 void TAdvTabSetUniCode::setImages(const QList<QPixmap>& images)
 {
     m_images = images;
-    for (int i = 0; i < count(); ++i)
-        update();
+    relayout();
+}
+
+void TAdvTabSetUniCode::relayout()
+{
+    // The tab bar measures its tabs again on a font change; nothing else makes it do so.
+    QEvent change(QEvent::FontChange);
+    QTabBar::changeEvent(&change);
+    updateGeometry();
+    update();
+}
+
+void TAdvTabSetUniCode::setTabImage(int index, int imageIndex)
+{
+    if (index < 0 || index >= count())
+        return;
+    setTabData(index, imageIndex);
+    relayout();
+}
+
+void TAdvTabSetUniCode::setTabs(const QList<QPair<QString, int>>& tabs, int selected)
+{
+    const QSignalBlocker block(this);
+    while (count() > 0)
+        removeTab(count() - 1);
+    for (const auto& [caption, image] : tabs)
+        setTabData(addTab(caption), image);
+    relayout();
+    if (!tabs.isEmpty())
+        setCurrentIndex(std::clamp(selected, 0, int(tabs.size()) - 1));
 }
 
 void TAdvTabSetUniCode::setSingleTab(const QString& caption, int imageIndex)
@@ -82,9 +111,9 @@ void TAdvTabSetUniCode::setSingleTab(const QString& caption, int imageIndex)
     else
         setTabText(0, caption);
     setTabData(0, imageIndex);
+    relayout();
     setCurrentIndex(0);
     setAccessibleName(caption);
-    update();
 }
 
 QSize TAdvTabSetUniCode::tabSizeHint(int index) const
@@ -127,8 +156,7 @@ void TAdvTabSetUniCode::paintTab(QPainter& painter, int index) const
     painter.setFont(font);
     painter.setPen(selected ? QColor(0x17, 0x35, 0x55) : QColor(0x3a, 0x56, 0x74));
     const QRect text(x, r.top() + 1, r.right() - x - kPadding / 2, r.height());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(tabText(index), Qt::ElideRight, text.width()));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, tabText(index));
     if (selected && hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(QColor(0xf5, 0x9e, 0x2e), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

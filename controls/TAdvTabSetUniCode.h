@@ -3,6 +3,8 @@
 // optional icon per tab and scroll arrows when the tabs do not fit.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QTabBar>
 
@@ -28,6 +30,11 @@ public:
     void setImages(const QList<QPixmap>& images);
     // Replaces every tab by one tab with the caption and the icon of the image list.
     void setSingleTab(const QString& caption, int imageIndex);
+    // Replaces every tab by the given ones (caption and icon of the image list, -1 for none)
+    // and selects one of them.
+    void setTabs(const QList<QPair<QString, int>>& tabs, int selected = 0);
+    // The icon of a tab; its width is part of the tab's.
+    void setTabImage(int index, int imageIndex);
 
 protected:
     QSize tabSizeHint(int index) const override;
@@ -39,6 +46,9 @@ protected:
 
 private:
     void paintTab(QPainter& painter, int index) const;
+    // Lays the tabs out again after something their widths depend on has changed, which the
+    // tab bar does not see by itself (icons, overlap, pictures).
+    void relayout();
 
     QPixmap m_normal;
     QPixmap m_selected;
