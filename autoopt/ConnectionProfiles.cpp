@@ -1,6 +1,7 @@
 #include "ConnectionProfiles.h"
 
 #include "Messages.h"
+#include "Plural.h"
 #include "TextHelpers.h"
 
 #include <array>
@@ -109,10 +110,8 @@ QString optimizationReport(const ChangeCounts& counts, bool live)
 {
     if (counts.total() <= 0)
         return msg::MESSAGE_AUTO_NOTHINGDONE;
-    // One change reads in the singular; the plural text keeps its number placeholder.
-    QString text = counts.total() == 1 ? msg::MESSAGE_AUTO_DONE_ONE
-                                       : ReplaceAllText(msg::MESSAGE_AUTO_DONE, QStringLiteral("%1"),
-                                                        QString::number(counts.total()));
+    QString text = ReplaceAllText(msg::ForCount(msg::MESSAGE_AUTO_DONE, counts.total()), QStringLiteral("%1"),
+                                  QString::number(counts.total()));
     if (counts.system > 0)
         text += QStringLiteral("\r\n") + (live ? msg::MESSAGE_APPLIED_LIVE : msg::MESSAGE_NEED_REBOOT);
     return text;

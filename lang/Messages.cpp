@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Plural.h"
+
 namespace msg {
 
 // German defaults; a text with placeholders uses %1 to %4.
@@ -277,13 +279,53 @@ const char k_MESSAGE_MESSUNG_PINGTIMEOUTFINAL[] = "Fehlschlag -> TimeOut";
 const char k_MESSAGE_MESSUNG_PINGSILENTABOVE[] = "Keine Antwort über %1 Bytes; der Pfad filtert vermutlich ICMP 'fragmentation needed'; grösste bestätigte Grösse %1";
 const char k_MESSAGE_MESSUNG_PINGJUMBO[] = "Der Pfad überträgt Pakete über 1500 Bytes (Jumbo-Frames).";
 const char k_MESSAGE_AUTOMTU_ASKCLOSE[] = "Die MTU-Messung läuft noch. Messung anhalten und das Programm beenden?";
-const char k_MESSAGE_AUTO_DONE_ONE[] = "1 Einstellung wurde verändert.";
+const char k_MESSAGE_AUTO_DONE_ONE[] = "%1 Einstellung wurde verändert.";
 const char k_MESSAGE_AUTOMTU_LOG[] = "Protokoll";
 const char k_MESSAGE_CHOOSE_FOLDER[] = "Ordner wählen";
 const char k_MESSAGE_CHOOSE_FILE[] = "Datei wählen";
 const char k_MESSAGE_ACCESSIBLE_DEFAULT[] = "%1 (Standard)";
 const char k_MESSAGE_HV_HOSTSFILE_MISSING[] = "Die Hosts-Datei %1 gibt es nicht. Es gibt nichts zu prüfen.";
 const char k_MESSAGE_HV_PANEL_NONE[] = "–";
+const char k_MESSAGE_IC_PANEL_SEARCHED_ONE[] = "Suche beendet. Es wurde %1 Objekt gefunden.";
+const char k_MESSAGE_IC_PANEL_DELETED_ONE[] = "Es wurde %1 Objekt gelöscht.";
+const char k_MESSAGE_CLI_CLEAN_FOUND_ONE[] = "%1 Internet-Spur gefunden (%2 MB).";
+const char k_MESSAGEHTML_HV_ANALYSE_DETAILS_1[] = "%1 Adressen werden umgeleitet";
+const char k_MESSAGEHTML_HV_ANALYSE_DETAILS_1_ONE[] = "%1 Adresse wird umgeleitet";
+const char k_MESSAGEHTML_HV_ANALYSE_DETAILS_2[] = "%2 Adressen werden blockiert";
+const char k_MESSAGEHTML_HV_ANALYSE_DETAILS_2_ONE[] = "%2 Adresse wird blockiert";
+const char k_MESSAGE_CLI_HOSTS_COUNTS_1[] = "%1 Kommentare oder leere Zeilen";
+const char k_MESSAGE_CLI_HOSTS_COUNTS_1_ONE[] = "%1 Kommentar oder leere Zeile";
+const char k_MESSAGE_CLI_HOSTS_COUNTS_2[] = "%2 Filter";
+const char k_MESSAGE_CLI_HOSTS_COUNTS_2_ONE[] = "%2 Filter";
+const char k_MESSAGE_CLI_HOSTS_COUNTS_3[] = "%3 Umleitungen";
+const char k_MESSAGE_CLI_HOSTS_COUNTS_3_ONE[] = "%3 Umleitung";
+const char k_MESSAGE_IC_FOUNDXXX_1[] = "Es wurden insgesamt %1 Elemente gefunden, die zusammen %2 MB belegen.";
+const char k_MESSAGE_IC_FOUNDXXX_1_ONE[] = "Es wurde insgesamt %1 Element gefunden, das %2 MB belegt.";
+const char k_MESSAGE_IC_FOUNDXXX_3[] = "Davon sind %3 Elemente zum Löschen markiert, diese belegen insgesamt %4 MB.";
+const char k_MESSAGE_IC_FOUNDXXX_3_ONE[] = "Davon ist %3 Element zum Löschen markiert, es belegt %4 MB.";
+const char k_MESSAGE_IC_DELETEDNOTALL_1[] = "Es wurden %1 der";
+const char k_MESSAGE_IC_DELETEDNOTALL_1_ONE[] = "Es wurde %1 der";
+const char k_MESSAGE_IC_DELETEDNOTALL_2[] = "%2 markierten Internet-Spuren gelöscht";
+const char k_MESSAGE_IC_DELETEDNOTALL_2_ONE[] = "%2 markierten Internet-Spur gelöscht";
+const char k_MESSAGE_IC_DELETEDNOTALL_3[] = "konnten %3 Internet-Spuren";
+const char k_MESSAGE_IC_DELETEDNOTALL_3_ONE[] = "konnte %3 Internet-Spur";
+const char k_MESSAGEHTML_HV_WARN_DANGEROUS[] = "<b><font color=\"#b00000\">Gefährlich: wichtige Adressen werden umgeleitet!</font></b><br>Diese Einträge leiten Adressen von Banken, Update-Servern, Sicherheitssoftware, Suchmaschinen oder E-Mail-Anbietern auf eine andere IP um, wo eine gefälschte Seite stehen kann. Entfernen Sie diese Einträge oder ersetzen Sie die Hostsdatei durch die Orginaldatei:";
+const char k_MESSAGEHTML_HV_WARN_BLOCKED[] = "<b>Wichtige Adressen werden blockiert.</b><br>Updates, Anmeldungen oder Zahlungen über diese Server schlagen fehl, solange diese Einträge bestehen:";
+const char k_MESSAGEHTML_HV_WARN_CONFLICTS[] = "<b>Widersprüchliche Einträge:</b><br>Dieselbe Adresse steht mit verschiedenen IPs in der Datei. Es gilt nur die erste Zeile, die spätere wird nie verwendet:";
+const char k_MESSAGEHTML_HV_WARN_DUPLICATES[] = "<b>Doppelte Einträge:</b><br>Dieselbe Adresse steht mehrmals mit derselben Wirkung in der Datei. Das schadet nicht, die späteren Zeilen sind aber überflüssig:";
+const char k_MESSAGEHTML_HV_WARN_LARGE[] = "<b>Sehr große Hostsdatei:</b> %1 KB in %2 Zeilen mit %3 Einträgen. Jede Namensauflösung muss diese Datei durchsuchen und wird dadurch spürbar langsamer.";
+const char k_MESSAGE_HV_WARN_ITEM_NAME[] = "Zeile %1: %2 → %3 (%4)";
+const char k_MESSAGE_HV_WARN_ITEM_CONFLICT[] = "%1: Zeile %2 → %3 gilt, Zeile %4 → %5 wird nie verwendet";
+const char k_MESSAGE_HV_WARN_ITEM_DUPLICATE[] = "%1: Zeile %2 → %3, wieder in Zeile %4 → %5";
+const char k_MESSAGE_HV_WARN_MORE[] = "… und %1 weitere";
+const char k_MESSAGE_HV_WARNINGS[] = "Warnungen zur Hostsdatei";
+const char k_MESSAGE_HV_CATEGORY_BANK[] = "Bank oder Zahlungsdienst";
+const char k_MESSAGE_HV_CATEGORY_SYSTEM_UPDATE[] = "Update-Server des Betriebssystems";
+const char k_MESSAGE_HV_CATEGORY_BROWSER_UPDATE[] = "Browser-Update";
+const char k_MESSAGE_HV_CATEGORY_SECURITY[] = "Sicherheitssoftware";
+const char k_MESSAGE_HV_CATEGORY_SEARCH[] = "Suchmaschine";
+const char k_MESSAGE_HV_CATEGORY_MAIL[] = "E-Mail-Anbieter";
+const char k_MESSAGE_HV_CATEGORY_OTHER[] = "wichtige Adresse";
 QString MESSAGE_TRANSLATOR_NAME = QString::fromUtf8(k_MESSAGE_TRANSLATOR_NAME);
 QString MESSAGE_TRANSLATOR_EMAIL = QString::fromUtf8(k_MESSAGE_TRANSLATOR_EMAIL);
 QString MESSAGE_BETAVERSION = QString::fromUtf8(k_MESSAGE_BETAVERSION);
@@ -498,6 +540,46 @@ QString MESSAGE_CHOOSE_FILE = QString::fromUtf8(k_MESSAGE_CHOOSE_FILE);
 QString MESSAGE_ACCESSIBLE_DEFAULT = QString::fromUtf8(k_MESSAGE_ACCESSIBLE_DEFAULT);
 QString MESSAGE_HV_HOSTSFILE_MISSING = QString::fromUtf8(k_MESSAGE_HV_HOSTSFILE_MISSING);
 QString MESSAGE_HV_PANEL_NONE = QString::fromUtf8(k_MESSAGE_HV_PANEL_NONE);
+QString MESSAGE_IC_PANEL_SEARCHED_ONE = QString::fromUtf8(k_MESSAGE_IC_PANEL_SEARCHED_ONE);
+QString MESSAGE_IC_PANEL_DELETED_ONE = QString::fromUtf8(k_MESSAGE_IC_PANEL_DELETED_ONE);
+QString MESSAGE_CLI_CLEAN_FOUND_ONE = QString::fromUtf8(k_MESSAGE_CLI_CLEAN_FOUND_ONE);
+QString MESSAGE_CLI_HOSTS_COUNTS_1 = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS_1);
+QString MESSAGE_CLI_HOSTS_COUNTS_1_ONE = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS_1_ONE);
+QString MESSAGE_CLI_HOSTS_COUNTS_2 = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS_2);
+QString MESSAGE_CLI_HOSTS_COUNTS_2_ONE = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS_2_ONE);
+QString MESSAGE_CLI_HOSTS_COUNTS_3 = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS_3);
+QString MESSAGE_CLI_HOSTS_COUNTS_3_ONE = QString::fromUtf8(k_MESSAGE_CLI_HOSTS_COUNTS_3_ONE);
+QString MESSAGE_IC_FOUNDXXX_1 = QString::fromUtf8(k_MESSAGE_IC_FOUNDXXX_1);
+QString MESSAGE_IC_FOUNDXXX_1_ONE = QString::fromUtf8(k_MESSAGE_IC_FOUNDXXX_1_ONE);
+QString MESSAGE_IC_FOUNDXXX_3 = QString::fromUtf8(k_MESSAGE_IC_FOUNDXXX_3);
+QString MESSAGE_IC_FOUNDXXX_3_ONE = QString::fromUtf8(k_MESSAGE_IC_FOUNDXXX_3_ONE);
+QString MESSAGE_IC_DELETEDNOTALL_1 = QString::fromUtf8(k_MESSAGE_IC_DELETEDNOTALL_1);
+QString MESSAGE_IC_DELETEDNOTALL_1_ONE = QString::fromUtf8(k_MESSAGE_IC_DELETEDNOTALL_1_ONE);
+QString MESSAGE_IC_DELETEDNOTALL_2 = QString::fromUtf8(k_MESSAGE_IC_DELETEDNOTALL_2);
+QString MESSAGE_IC_DELETEDNOTALL_2_ONE = QString::fromUtf8(k_MESSAGE_IC_DELETEDNOTALL_2_ONE);
+QString MESSAGE_IC_DELETEDNOTALL_3 = QString::fromUtf8(k_MESSAGE_IC_DELETEDNOTALL_3);
+QString MESSAGE_IC_DELETEDNOTALL_3_ONE = QString::fromUtf8(k_MESSAGE_IC_DELETEDNOTALL_3_ONE);
+QString MESSAGE_HV_WARN_ITEM_NAME = QString::fromUtf8(k_MESSAGE_HV_WARN_ITEM_NAME);
+QString MESSAGE_HV_WARN_ITEM_CONFLICT = QString::fromUtf8(k_MESSAGE_HV_WARN_ITEM_CONFLICT);
+QString MESSAGE_HV_WARN_ITEM_DUPLICATE = QString::fromUtf8(k_MESSAGE_HV_WARN_ITEM_DUPLICATE);
+QString MESSAGE_HV_WARN_MORE = QString::fromUtf8(k_MESSAGE_HV_WARN_MORE);
+QString MESSAGE_HV_WARNINGS = QString::fromUtf8(k_MESSAGE_HV_WARNINGS);
+QString MESSAGE_HV_CATEGORY_BANK = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_BANK);
+QString MESSAGE_HV_CATEGORY_SYSTEM_UPDATE = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_SYSTEM_UPDATE);
+QString MESSAGE_HV_CATEGORY_BROWSER_UPDATE = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_BROWSER_UPDATE);
+QString MESSAGE_HV_CATEGORY_SECURITY = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_SECURITY);
+QString MESSAGE_HV_CATEGORY_SEARCH = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_SEARCH);
+QString MESSAGE_HV_CATEGORY_MAIL = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_MAIL);
+QString MESSAGE_HV_CATEGORY_OTHER = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_OTHER);
+QString MESSAGEHTML_HV_WARN_LARGE = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_LARGE);
+QString MESSAGEHTML_HV_WARN_DUPLICATES = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_DUPLICATES);
+QString MESSAGEHTML_HV_WARN_CONFLICTS = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_CONFLICTS);
+QString MESSAGEHTML_HV_WARN_BLOCKED = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_BLOCKED);
+QString MESSAGEHTML_HV_WARN_DANGEROUS = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_DANGEROUS);
+QString MESSAGEHTML_HV_ANALYSE_DETAILS_2_ONE = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_DETAILS_2_ONE);
+QString MESSAGEHTML_HV_ANALYSE_DETAILS_2 = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_DETAILS_2);
+QString MESSAGEHTML_HV_ANALYSE_DETAILS_1_ONE = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_DETAILS_1_ONE);
+QString MESSAGEHTML_HV_ANALYSE_DETAILS_1 = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_DETAILS_1);
 QString MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER);
 QString MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER);
 QString MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER);
@@ -730,6 +812,46 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_ACCESSIBLE_DEFAULT", &MESSAGE_ACCESSIBLE_DEFAULT, k_MESSAGE_ACCESSIBLE_DEFAULT},
         {"MESSAGE_HV_HOSTSFILE_MISSING", &MESSAGE_HV_HOSTSFILE_MISSING, k_MESSAGE_HV_HOSTSFILE_MISSING},
         {"MESSAGE_HV_PANEL_NONE", &MESSAGE_HV_PANEL_NONE, k_MESSAGE_HV_PANEL_NONE},
+        {"MESSAGE_IC_PANEL_SEARCHED_ONE", &MESSAGE_IC_PANEL_SEARCHED_ONE, k_MESSAGE_IC_PANEL_SEARCHED_ONE},
+        {"MESSAGE_IC_PANEL_DELETED_ONE", &MESSAGE_IC_PANEL_DELETED_ONE, k_MESSAGE_IC_PANEL_DELETED_ONE},
+        {"MESSAGE_CLI_CLEAN_FOUND_ONE", &MESSAGE_CLI_CLEAN_FOUND_ONE, k_MESSAGE_CLI_CLEAN_FOUND_ONE},
+        {"MESSAGEHTML_HV_ANALYSE_DETAILS_1", &MESSAGEHTML_HV_ANALYSE_DETAILS_1, k_MESSAGEHTML_HV_ANALYSE_DETAILS_1},
+        {"MESSAGEHTML_HV_ANALYSE_DETAILS_1_ONE", &MESSAGEHTML_HV_ANALYSE_DETAILS_1_ONE, k_MESSAGEHTML_HV_ANALYSE_DETAILS_1_ONE},
+        {"MESSAGEHTML_HV_ANALYSE_DETAILS_2", &MESSAGEHTML_HV_ANALYSE_DETAILS_2, k_MESSAGEHTML_HV_ANALYSE_DETAILS_2},
+        {"MESSAGEHTML_HV_ANALYSE_DETAILS_2_ONE", &MESSAGEHTML_HV_ANALYSE_DETAILS_2_ONE, k_MESSAGEHTML_HV_ANALYSE_DETAILS_2_ONE},
+        {"MESSAGE_CLI_HOSTS_COUNTS_1", &MESSAGE_CLI_HOSTS_COUNTS_1, k_MESSAGE_CLI_HOSTS_COUNTS_1},
+        {"MESSAGE_CLI_HOSTS_COUNTS_1_ONE", &MESSAGE_CLI_HOSTS_COUNTS_1_ONE, k_MESSAGE_CLI_HOSTS_COUNTS_1_ONE},
+        {"MESSAGE_CLI_HOSTS_COUNTS_2", &MESSAGE_CLI_HOSTS_COUNTS_2, k_MESSAGE_CLI_HOSTS_COUNTS_2},
+        {"MESSAGE_CLI_HOSTS_COUNTS_2_ONE", &MESSAGE_CLI_HOSTS_COUNTS_2_ONE, k_MESSAGE_CLI_HOSTS_COUNTS_2_ONE},
+        {"MESSAGE_CLI_HOSTS_COUNTS_3", &MESSAGE_CLI_HOSTS_COUNTS_3, k_MESSAGE_CLI_HOSTS_COUNTS_3},
+        {"MESSAGE_CLI_HOSTS_COUNTS_3_ONE", &MESSAGE_CLI_HOSTS_COUNTS_3_ONE, k_MESSAGE_CLI_HOSTS_COUNTS_3_ONE},
+        {"MESSAGE_IC_FOUNDXXX_1", &MESSAGE_IC_FOUNDXXX_1, k_MESSAGE_IC_FOUNDXXX_1},
+        {"MESSAGE_IC_FOUNDXXX_1_ONE", &MESSAGE_IC_FOUNDXXX_1_ONE, k_MESSAGE_IC_FOUNDXXX_1_ONE},
+        {"MESSAGE_IC_FOUNDXXX_3", &MESSAGE_IC_FOUNDXXX_3, k_MESSAGE_IC_FOUNDXXX_3},
+        {"MESSAGE_IC_FOUNDXXX_3_ONE", &MESSAGE_IC_FOUNDXXX_3_ONE, k_MESSAGE_IC_FOUNDXXX_3_ONE},
+        {"MESSAGE_IC_DELETEDNOTALL_1", &MESSAGE_IC_DELETEDNOTALL_1, k_MESSAGE_IC_DELETEDNOTALL_1},
+        {"MESSAGE_IC_DELETEDNOTALL_1_ONE", &MESSAGE_IC_DELETEDNOTALL_1_ONE, k_MESSAGE_IC_DELETEDNOTALL_1_ONE},
+        {"MESSAGE_IC_DELETEDNOTALL_2", &MESSAGE_IC_DELETEDNOTALL_2, k_MESSAGE_IC_DELETEDNOTALL_2},
+        {"MESSAGE_IC_DELETEDNOTALL_2_ONE", &MESSAGE_IC_DELETEDNOTALL_2_ONE, k_MESSAGE_IC_DELETEDNOTALL_2_ONE},
+        {"MESSAGE_IC_DELETEDNOTALL_3", &MESSAGE_IC_DELETEDNOTALL_3, k_MESSAGE_IC_DELETEDNOTALL_3},
+        {"MESSAGE_IC_DELETEDNOTALL_3_ONE", &MESSAGE_IC_DELETEDNOTALL_3_ONE, k_MESSAGE_IC_DELETEDNOTALL_3_ONE},
+        {"MESSAGEHTML_HV_WARN_DANGEROUS", &MESSAGEHTML_HV_WARN_DANGEROUS, k_MESSAGEHTML_HV_WARN_DANGEROUS},
+        {"MESSAGEHTML_HV_WARN_BLOCKED", &MESSAGEHTML_HV_WARN_BLOCKED, k_MESSAGEHTML_HV_WARN_BLOCKED},
+        {"MESSAGEHTML_HV_WARN_CONFLICTS", &MESSAGEHTML_HV_WARN_CONFLICTS, k_MESSAGEHTML_HV_WARN_CONFLICTS},
+        {"MESSAGEHTML_HV_WARN_DUPLICATES", &MESSAGEHTML_HV_WARN_DUPLICATES, k_MESSAGEHTML_HV_WARN_DUPLICATES},
+        {"MESSAGEHTML_HV_WARN_LARGE", &MESSAGEHTML_HV_WARN_LARGE, k_MESSAGEHTML_HV_WARN_LARGE},
+        {"MESSAGE_HV_WARN_ITEM_NAME", &MESSAGE_HV_WARN_ITEM_NAME, k_MESSAGE_HV_WARN_ITEM_NAME},
+        {"MESSAGE_HV_WARN_ITEM_CONFLICT", &MESSAGE_HV_WARN_ITEM_CONFLICT, k_MESSAGE_HV_WARN_ITEM_CONFLICT},
+        {"MESSAGE_HV_WARN_ITEM_DUPLICATE", &MESSAGE_HV_WARN_ITEM_DUPLICATE, k_MESSAGE_HV_WARN_ITEM_DUPLICATE},
+        {"MESSAGE_HV_WARN_MORE", &MESSAGE_HV_WARN_MORE, k_MESSAGE_HV_WARN_MORE},
+        {"MESSAGE_HV_WARNINGS", &MESSAGE_HV_WARNINGS, k_MESSAGE_HV_WARNINGS},
+        {"MESSAGE_HV_CATEGORY_BANK", &MESSAGE_HV_CATEGORY_BANK, k_MESSAGE_HV_CATEGORY_BANK},
+        {"MESSAGE_HV_CATEGORY_SYSTEM_UPDATE", &MESSAGE_HV_CATEGORY_SYSTEM_UPDATE, k_MESSAGE_HV_CATEGORY_SYSTEM_UPDATE},
+        {"MESSAGE_HV_CATEGORY_BROWSER_UPDATE", &MESSAGE_HV_CATEGORY_BROWSER_UPDATE, k_MESSAGE_HV_CATEGORY_BROWSER_UPDATE},
+        {"MESSAGE_HV_CATEGORY_SECURITY", &MESSAGE_HV_CATEGORY_SECURITY, k_MESSAGE_HV_CATEGORY_SECURITY},
+        {"MESSAGE_HV_CATEGORY_SEARCH", &MESSAGE_HV_CATEGORY_SEARCH, k_MESSAGE_HV_CATEGORY_SEARCH},
+        {"MESSAGE_HV_CATEGORY_MAIL", &MESSAGE_HV_CATEGORY_MAIL, k_MESSAGE_HV_CATEGORY_MAIL},
+        {"MESSAGE_HV_CATEGORY_OTHER", &MESSAGE_HV_CATEGORY_OTHER, k_MESSAGE_HV_CATEGORY_OTHER},
     };
     return table;
 }
@@ -738,6 +860,9 @@ void ResetMessagesToDefaults()
 {
     for (const MessageEntry& entry : MessageTable())
         *entry.text = QString::fromUtf8(entry.germanDefault);
+    // The German texts go with German plural rules and no wordings of another language.
+    SetPluralLanguage(QString());
+    SetExtraForms({});
 }
 
 } // namespace msg

@@ -3,10 +3,12 @@
 #include "Dialogs.h"
 #include "LanguageFile.h"
 #include "Messages.h"
+#include "Plural.h"
 #include "RichText.h"
 #include "TLang.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QWidget>
 
 bool MessagesLoaded = false;
@@ -16,14 +18,58 @@ namespace {
 
 const QString kMessagesOwner = QStringLiteral("MESSAGES");
 
-// The engine of the TranslateWindow in progress; LoadMessages reads from it.
+// The engine of the TranslateWindow in progress and the base name of its translation;
+// LoadMessages reads from them.
 TLang* g_engine = nullptr;
+QString g_engineBaseName;
 
 struct EngineInUse
 {
-    explicit EngineInUse(TLang* engine) { g_engine = engine; }
-    ~EngineInUse() { g_engine = nullptr; }
+    EngineInUse(TLang* engine, const QString& baseName)
+    {
+        g_engine = engine;
+        g_engineBaseName = baseName;
+    }
+    ~EngineInUse()
+    {
+        g_engine = nullptr;
+        g_engineBaseName.clear();
+    }
 };
+
+// A text from the translation that would load a file, a device or an address in a label that
+// reads markup is refused like an empty one.
+bool refused(const QString& text)
+{
+    return richtext::LoadsForeignResources(text);
+}
+
+// The singular and plural wordings beyond the table that the translation adds (<ID>_FEW and
+// the like): read like messages, but optional, so never counted as missing.
+QHash<QString, QString> extraForms(TLang& engine)
+{
+    QSet<QString> tableIds;
+    for (const msg::MessageEntry& entry : msg::MessageTable())
+        tableIds.insert(QString::fromLatin1(entry.id).toUpper());
+    QHash<QString, QString> forms;
+    const qint32 missing = engine.MissingCount;
+    for (const QString& line : engine.TranslationLines()) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        QString owner, component;
+        TLang::SplitItemName(line.left(eq), owner, component);
+        const QString key = component.toUpper();
+        if (owner.compare(kMessagesOwner, Qt::CaseInsensitive) != 0 || !msg::IsCategoryForm(component) ||
+            tableIds.contains(key) || forms.contains(key))
+            continue;
+        const QString text = engine.ReadItem(kMessagesOwner, component);
+        if (!text.isEmpty() && !refused(text))
+            forms.insert(key, text);
+    }
+    engine.MissingCount = missing;
+    return forms;
+}
 
 QString translationPath(const QString& folder, const QString& baseName)
 {
@@ -57,12 +103,14 @@ void LoadMessages()
         QString text = g_engine->ReadItem(kMessagesOwner, QString::fromLatin1(table.at(i).id));
         // Messages end up in labels that read markup; one that would load a file, a device or
         // an address there is refused like an empty one.
-        if (richtext::LoadsForeignResources(text)) {
+        if (refused(text)) {
             ++g_engine->MissingCount;
             text.clear();
         }
         *table.at(i).text = text;
     }
+    msg::SetPluralLanguage(msg::LanguageCodeOfFile(g_engineBaseName));
+    msg::SetExtraForms(extraForms(*g_engine));
 }
 
 bool LoadMessagesWithoutWindow(const QString& folder, const QString& baseName, platform::Dialogs* dialogs)
@@ -72,7 +120,7 @@ bool LoadMessagesWithoutWindow(const QString& folder, const QString& baseName, p
     if (baseName.isEmpty() || !QFileInfo(translation).isFile() || !QFileInfo(index).isFile())
         return false;
     TLang engine;
-    EngineInUse inUse(&engine);
+    EngineInUse inUse(&engine, baseName);
     engine.ReportDialogs = dialogs;
     engine.LoadFiles(translation, index);
     LoadMessages();
@@ -90,14 +138,16 @@ int TranslateWindow(const QString& folder, const QString& baseName, QWidget* win
         return 0;
 
     TLang engine;
-    EngineInUse inUse(&engine);
+    EngineInUse inUse(&engine, baseName);
     engine.ReportDialogs = dialogs;
     engine.LoadFiles(translation, index);
     engine.TranslateComponent(window->objectName(), window);
     LoadMessages();
     if (engine.MissingCount > 0) {
         QString text =
-            QStringLiteral("%1 Items in current Translation are missing!\r\n") + window->objectName();
+            (engine.MissingCount == 1 ? QStringLiteral("%1 Item in current Translation is missing!\r\n")
+                                      : QStringLiteral("%1 Items in current Translation are missing!\r\n")) +
+            window->objectName();
         text.replace(QLatin1String("%1"), QString::number(engine.MissingCount), Qt::CaseInsensitive);
         (dialogs ? *dialogs : platform::dialogs())
             .messageBox(nullptr, text, QStringLiteral("Translation-Error"), platform::MsgIcon::Error);

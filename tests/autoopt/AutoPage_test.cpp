@@ -401,7 +401,9 @@ TEST(AutoPageOnTheShippedMachine, FirstStartChangesSomethingAndTheSecondOnlyTheU
             ASSERT_TRUE(report.endsWith(suffix)) << report.toStdString();
             EXPECT_GT(report.left(report.size() - suffix.size()).toInt(), 1);
         } else {
-            EXPECT_EQ(report, msg::MESSAGE_AUTO_DONE_ONE + QStringLiteral("\r\n") + msg::MESSAGE_NEED_REBOOT);
+            EXPECT_EQ(report,
+                      QString(msg::MESSAGE_AUTO_DONE_ONE).replace(QLatin1String("%1"), QLatin1String("1")) +
+                          QStringLiteral("\r\n") + msg::MESSAGE_NEED_REBOOT);
         }
     }
     EXPECT_EQ(tarn_REG::ReadRegInteger(machine.registry(), RegRoot::LocalMachine, kTcpip,
