@@ -15,10 +15,12 @@
 #include "RichText.h"
 #include "TLang.h"
 #include "TextHelpers.h"
+#include "TranslationChecks.h"
 #include "ui_Form_qLangEditor.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,6 +53,13 @@ QString fromMemo(const QString& text)
 QString brAsLineBreak(const QString& text)
 {
     return ReplaceAllText(text, QStringLiteral("<br>"), QStringLiteral("\r\n<br>"));
+}
+
+// German, the language of the built-in texts, is the file with the base name de-de.
+bool isGermanFile(const QString& path)
+{
+    return !path.isEmpty() &&
+           QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0).toLower() == QLatin1String("de-de");
 }
 
 } // namespace
@@ -114,6 +123,9 @@ TForm_qLangEditor::TForm_qLangEditor(platform::Dialogs& dialogs, QString transla
     connect(ui->SearchandReplace1, &QAction::triggered, this, &TForm_qLangEditor::SearchandReplace1Click);
     connect(ui->JumptoItem1, &QAction::triggered, this, &TForm_qLangEditor::JumptoItem1Click);
     connect(ui->Menu_FindMissing, &QAction::triggered, this, &TForm_qLangEditor::Menu_FindMissingClick);
+    connect(ui->Menu_NextProblem, &QAction::triggered, this, &TForm_qLangEditor::Menu_NextProblemClick);
+    connect(ui->Menu_MarkReviewed, &QAction::triggered, this, &TForm_qLangEditor::Menu_MarkReviewedClick);
+    connect(ui->CheckBox_OnlyProblems, &QCheckBox::toggled, this, &TForm_qLangEditor::applyProblemFilter);
     connect(ui->Menu_First, &QAction::triggered, this, &TForm_qLangEditor::Menu_FirstClick);
     connect(ui->Menu_Next, &QAction::triggered, this, &TForm_qLangEditor::Menu_NextClick);
     connect(ui->Menu_Prev, &QAction::triggered, this, &TForm_qLangEditor::Menu_PrevClick);
@@ -128,6 +140,16 @@ TForm_qLangEditor::TForm_qLangEditor(platform::Dialogs& dialogs, QString transla
             &TForm_qLangEditor::ListView_ItemsChange);
     connect(ui->Memo_Edit, &QPlainTextEdit::textChanged, this, &TForm_qLangEditor::Memo_EditChange);
     ui->ScrollBox_Preview->viewport()->installEventFilter(this);
+    ui->Label_Problems->setContentsMargins(0, 2, 0, 2);
+    m_model->setChecks(
+        [this](const ItemRow& row) -> quint8 {
+            ensureChecker();
+            return m_checker->check(row).problems;
+        },
+        [this](const ItemRow& row) {
+            ensureChecker();
+            return translation_checks::Checker::describe(m_checker->check(row));
+        });
 
     // Names for screen readers, taken from the captions above the parts.
     ui->ListView_Items->setAccessibleName(ui->TntLabel_Items->text());
@@ -202,6 +224,19 @@ QList<QAction*> TForm_qLangEditor::changeToActions() const
     return ui->Menu_ChangeTo->actions();
 }
 
+QCheckBox* TForm_qLangEditor::CheckBox_OnlyProblems() const
+{
+    return ui->CheckBox_OnlyProblems;
+}
+QLabel* TForm_qLangEditor::Label_Problems() const
+{
+    return ui->Label_Problems;
+}
+QAction* TForm_qLangEditor::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
 QString TForm_qLangEditor::statusText(int panel) const
 {
     return panel >= 0 && panel < 3 ? m_status[panel]->text() : QString();
@@ -221,6 +256,9 @@ void TForm_qLangEditor::unload()
 {
     m_loaded = false;
     setWindowTitle(kWindowTitle);
+    forgetChecks();
+    m_versions.clear();
+    m_versionsOf.clear();
     m_model->clear();
     TargetLang = std::make_unique<TLang>();
     SourceLang = std::make_unique<TLang>();
@@ -250,6 +288,7 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
         showError(error);
         return false;
     }
+    forgetChecks();
     TargetLang->SetIndexLines(indexLines);
     TargetLang->SetTranslationLines(targetLines);
     SourceLang->SetIndexLines({});
@@ -284,6 +323,8 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
     m_model->setRows(std::move(rows));
     ui->ListView_Items->horizontalHeader()->setSortIndicatorShown(false);
     UpdateCounts();
+    if (ui->CheckBox_OnlyProblems->isChecked())
+        applyProblemFilter();
 
     if (m_model->size() > 0) {
         stepToRow(0);
@@ -314,7 +355,7 @@ bool TForm_qLangEditor::Button_SaveTranslationClick()
         showError(error);
         return false;
     }
-    return true;
+    return saveVersions();
 }
 
 void TForm_qLangEditor::UpdateCounts()
@@ -424,6 +465,9 @@ void TForm_qLangEditor::ListView_ItemsChange()
     const int r = selectedRow();
     if (r < 0)
         return;
+    // The row left behind goes out of the filtered list once it has no problem any more.
+    if (ui->CheckBox_OnlyProblems->isChecked())
+        applyProblemFilter();
     const ItemRow& row = m_model->row(r);
     const bool html = row.isHtml();
     const bool brRule = html && ui->CheckBox_BRasCRLF->isChecked();
@@ -444,6 +488,9 @@ void TForm_qLangEditor::ListView_ItemsChange()
     applyEdit(r, caption);
 
     m_previewWidth = row.Width;
+    ensureChecker();
+    m_previewOneLine = !html && m_checker->isOneLine(row);
+    showProblems();
     ui->TntLabel_PreviewSTART->setText(html ? QStringLiteral("Preview (HTML):")
                                             : QStringLiteral("Preview (Text):"));
     ui->Label_Preview->setVisible(!html);
@@ -461,7 +508,13 @@ void TForm_qLangEditor::Memo_EditChange()
     QString text = fromMemo(ui->Memo_Edit->toPlainText());
     if (m_model->row(r).isHtml() && ui->CheckBox_BRasCRLF->isChecked())
         text.remove(QLatin1String("\r\n"));
+    // The translator's own edit is made against the German text as it is now.
+    ensureVersions();
+    if (!m_germanTarget)
+        m_versions.insert(m_model->row(r).Item.toUpper(), m_model->row(r).Version);
     applyEdit(r, text);
+    m_model->recheckRow(r);
+    showProblems();
 }
 
 void TForm_qLangEditor::applyEdit(int r, const QString& text)
@@ -474,6 +527,7 @@ void TForm_qLangEditor::applyEdit(int r, const QString& text)
     TLang::SplitItemName(m_model->row(r).Item, owner, component);
     TargetLang->WriteItem(owner, component, text);
     UpdateCounts();
+    showProblems();
     placePreview();
 }
 
@@ -494,7 +548,17 @@ void TForm_qLangEditor::placePreview()
         width = m_previewWidth;
     }
     width = qMax(width, 1);
-    const int height = qMax(preview->heightForWidth(width), QFontMetrics(preview->font()).height());
+    // A caption of a one-line control is shown on one line, as the program shows it: one too
+    // long for its width runs past the second bar instead of wrapping inside the bars.
+    const bool oneLine = marks && m_previewOneLine && preview == ui->Label_Preview;
+    ui->Label_Preview->setWordWrap(!oneLine);
+    int height = 0;
+    if (oneLine) {
+        width = qMax(width, preview->sizeHint().width());
+        height = qMax(preview->sizeHint().height(), QFontMetrics(preview->font()).height());
+    } else {
+        height = qMax(preview->heightForWidth(width), QFontMetrics(preview->font()).height());
+    }
     preview->setGeometry(left, top, width, height);
     ui->Shape_Preview1->setVisible(marks);
     ui->Shape_Preview2->setVisible(marks);
@@ -502,7 +566,7 @@ void TForm_qLangEditor::placePreview()
         ui->Shape_Preview1->setGeometry(8, top, 2, height);
         ui->Shape_Preview2->setGeometry(m_previewWidth + 24, top, 2, height);
     }
-    const int right = marks ? m_previewWidth + 32 : left + width;
+    const int right = qMax(marks ? m_previewWidth + 32 : left + width, left + width + 8);
     ui->Panel_Preview->resize(qMax(viewportWidth, right),
                               qMax(ui->ScrollBox_Preview->viewport()->height(), top + height + 6));
 }
@@ -520,6 +584,8 @@ void TForm_qLangEditor::ListView_ItemsColumnClick(int column)
     m_model->sort(column);
     ui->ListView_Items->horizontalHeader()->setSortIndicatorShown(true);
     ui->ListView_Items->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    if (ui->CheckBox_OnlyProblems->isChecked())
+        applyProblemFilter();
     const int r = selectedRow();
     if (r >= 0)
         ui->ListView_Items->scrollTo(m_model->index(r, 0));
@@ -625,8 +691,8 @@ void TForm_qLangEditor::Menu_NextClick()
 {
     if (m_model->size() == 0)
         return;
-    const int next = selectedRow() + 1;
-    if (next < m_model->size())
+    const int next = visibleNeighbour(selectedRow(), 1);
+    if (next >= 0)
         stepToRow(next);
 }
 
@@ -635,8 +701,11 @@ void TForm_qLangEditor::Menu_PrevClick()
     if (m_model->size() == 0)
         return;
     const int r = selectedRow();
-    if (r > 0)
-        stepToRow(r - 1);
+    if (r > 0) {
+        const int previous = visibleNeighbour(r, -1);
+        if (previous >= 0)
+            stepToRow(previous);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -689,4 +758,177 @@ void TForm_qLangEditor::Menu_MergeClick()
     UpdateCounts();
     m_dialogs.messageBox(this, QStringLiteral("Items changed/merged: ") + QString::number(count), kCaption3,
                          platform::MsgIcon::Information);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Translation checks
+
+QString TForm_qLangEditor::versionsFile() const
+{
+    return TargetFile.isEmpty() ? QString() : TargetFile + QStringLiteral(".versions");
+}
+
+void TForm_qLangEditor::forgetChecks()
+{
+    m_checker.reset();
+    m_german.reset();
+    m_germanLang = nullptr;
+    m_model->recheck();
+}
+
+void TForm_qLangEditor::ensureVersions()
+{
+    m_germanTarget = isGermanFile(TargetFile);
+    // A reload of the same file (the clean-up's) keeps the reviews not saved yet.
+    if (m_versionsOf == TargetFile)
+        return;
+    m_versions.clear();
+    m_versionsOf = TargetFile;
+    const QString path = versionsFile();
+    QStringList lines;
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !langfile::ReadLines(path, lines))
+        return; // no item has been translated with this editor yet
+    QString name;
+    for (const QString& line : lines) {
+        if (!langfile::LineName(line, name) || name.isEmpty())
+            continue;
+        const QString key = name.toUpper();
+        if (!m_versions.contains(key))
+            m_versions.insert(key, line.mid(name.size() + 1));
+    }
+}
+
+void TForm_qLangEditor::ensureChecker()
+{
+    if (m_checker)
+        return;
+    ensureVersions();
+    if (isGermanFile(SourceFile)) {
+        m_germanLang = SourceLang.get();
+    } else {
+        // The German texts are read when the first row is checked, not with the list.
+        m_german = std::make_unique<TLang>();
+        const QString path = langfile::PathNoCase(m_translationDir, QStringLiteral("de-de.qlang3"));
+        QStringList lines;
+        if (QFileInfo(path).isFile() && langfile::ReadLines(path, lines))
+            m_german->SetTranslationLines(lines);
+        m_germanLang = m_german.get();
+    }
+    TLang* german = m_germanLang;
+    m_checker = std::make_unique<translation_checks::Checker>(
+        ui->Label_Preview->font(),
+        [german](const QString& item) {
+            QString owner, component;
+            TLang::SplitItemName(item, owner, component);
+            return german->ReadItem(owner, component);
+        },
+        m_germanTarget, &m_versions);
+}
+
+translation_checks::Findings TForm_qLangEditor::findingsOf(int row)
+{
+    if (row < 0 || row >= m_model->size())
+        return {};
+    ensureChecker();
+    return m_checker->check(m_model->row(row));
+}
+
+bool TForm_qLangEditor::saveVersions()
+{
+    ensureVersions();
+    if (m_germanTarget)
+        return true; // the German texts are the source; nothing is translated from them
+    // Each translated item keeps the version it was translated at; one seen here for the first
+    // time counts as translated from the German text of now.
+    QStringList lines;
+    lines.reserve(m_model->size());
+    for (int r = 0; r < m_model->size(); ++r) {
+        const ItemRow& row = m_model->row(r);
+        if (ItemListModel::isMissingText(row.Caption))
+            continue;
+        const QString key = row.Item.toUpper();
+        auto found = m_versions.constFind(key);
+        if (found == m_versions.constEnd())
+            found = m_versions.insert(key, row.Version);
+        lines << row.Item + QLatin1Char('=') + found.value();
+    }
+    const QString path = versionsFile();
+    QStringList onDisk;
+    if (QFileInfo(path).isFile() && langfile::ReadLines(path, onDisk) && onDisk == lines)
+        return true;
+    if (lines.isEmpty() && !QFileInfo(path).exists())
+        return true;
+    QString error;
+    if (!langfile::WriteFileAtomic(path, langfile::EncodeTranslation(lines), &error)) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+void TForm_qLangEditor::applyProblemFilter()
+{
+    QTableView* list = ui->ListView_Items;
+    const bool only = ui->CheckBox_OnlyProblems->isChecked();
+    const int current = selectedRow();
+    for (int r = 0; r < m_model->size(); ++r) {
+        // The selected row stays, so that mending its last problem does not take it away.
+        const bool hide = only && r != current && m_model->problems(r) == 0;
+        if (list->isRowHidden(r) != hide)
+            list->setRowHidden(r, hide);
+    }
+    if (current >= 0)
+        list->scrollTo(m_model->index(current, 0));
+}
+
+int TForm_qLangEditor::visibleNeighbour(int row, int step) const
+{
+    for (int r = row + step; r >= 0 && r < m_model->size(); r += step)
+        if (!ui->ListView_Items->isRowHidden(r))
+            return r;
+    return -1;
+}
+
+void TForm_qLangEditor::showProblems()
+{
+    const int r = selectedRow();
+    QString text;
+    bool problems = false;
+    if (r >= 0 && !ItemListModel::isMissingText(m_model->row(r).Caption)) {
+        const QStringList lines = translation_checks::Checker::describe(findingsOf(r));
+        problems = !lines.isEmpty();
+        text = problems ? QStringLiteral("\u2022 ") + lines.join(QStringLiteral("\n\u2022 "))
+                        : QStringLiteral("Checks: no problems found.");
+    }
+    ui->Label_Problems->setText(text);
+    ui->Label_Problems->setStyleSheet(problems ? QStringLiteral("color: #a31f1a;")
+                                               : QStringLiteral("color: #4d5560;"));
+}
+
+void TForm_qLangEditor::Menu_NextProblemClick()
+{
+    for (int r = selectedRow() + 1; r < m_model->size(); ++r) {
+        if (m_model->problems(r) != 0) {
+            if (ui->ListView_Items->isRowHidden(r))
+                ui->ListView_Items->setRowHidden(r, false);
+            goToRow(r);
+            return;
+        }
+    }
+    m_dialogs.messageBox(this, QStringLiteral("No (more) items with problems found."), kCaption3,
+                         platform::MsgIcon::Information);
+}
+
+void TForm_qLangEditor::Menu_MarkReviewedClick()
+{
+    const int r = selectedRow();
+    if (r < 0)
+        return;
+    ensureVersions();
+    const ItemRow& row = m_model->row(r);
+    if (m_germanTarget || ItemListModel::isMissingText(row.Caption))
+        return;
+    m_versions.insert(row.Item.toUpper(), row.Version);
+    m_model->recheckRow(r);
+    showProblems();
 }

@@ -3,6 +3,7 @@
 // (saving, switching the target, searching, navigation, merge and clean-up).
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
@@ -15,6 +16,11 @@ class Dialogs;
 }
 class TLang;
 class ItemListModel;
+struct ItemRow;
+namespace translation_checks {
+class Checker;
+struct Findings;
+} // namespace translation_checks
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -54,6 +60,11 @@ public:
     void SearchandReplace1Click();
     void JumptoItem1Click();
     void Menu_FindMissingClick();
+    // The next row after the selected one that fails a check or waits for a review; like the
+    // search for empty items it stops at the end of the list with a message.
+    void Menu_NextProblemClick();
+    // The selected item's translation fits the German text as it is now.
+    void Menu_MarkReviewedClick();
     void Menu_FirstClick();
     void Menu_NextClick();
     void Menu_PrevClick();
@@ -78,6 +89,14 @@ public:
     QWidget* Shape_Preview1() const;
     QWidget* Shape_Preview2() const;
     QList<QAction*> changeToActions() const;
+    QCheckBox* CheckBox_OnlyProblems() const;
+    QLabel* Label_Problems() const;
+    QAction* action(const QString& objectName) const;
+
+    // The checks of one row, and the file beside the target that keeps the index version each
+    // item was last translated or reviewed at.
+    translation_checks::Findings findingsOf(int row);
+    QString versionsFile() const;
     QString statusText(int panel) const;
 
 protected:
@@ -95,6 +114,14 @@ private:
     void unload();
     bool writeRowsToTarget(); // the clean-up's rewrite of the target file
 
+    void ensureVersions();
+    void ensureChecker();
+    void forgetChecks();
+    bool saveVersions();
+    void applyProblemFilter();
+    void showProblems();
+    int visibleNeighbour(int row, int step) const;
+
     std::unique_ptr<Ui::Form_qLangEditor> ui;
     platform::Dialogs& m_dialogs;
     QString m_translationDir;
@@ -103,4 +130,12 @@ private:
     bool m_loaded = false;
     bool m_filling = false; // the memo is being filled from the selected row
     int m_previewWidth = 0;
+    bool m_previewOneLine = false; // the plain preview shows the text unwrapped
+
+    std::unique_ptr<translation_checks::Checker> m_checker;
+    std::unique_ptr<TLang> m_german; // read for the checks when the source is another language
+    TLang* m_germanLang = nullptr;
+    bool m_germanTarget = false;
+    QHash<QString, QString> m_versions; // upper-cased item name -> version translated at
+    QString m_versionsOf;               // the target file they belong to
 };

@@ -2,11 +2,14 @@
 
 #include "EditorIcons.h"
 #include "RichText.h"
+#include "TranslationChecks.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace {
+
+constexpr quint8 kUnchecked = 0xff;
 
 // Width texts are read as integers for sorting; the rows hold the number already.
 bool lessByColumn(const ItemRow& a, const ItemRow& b, int column)
@@ -60,6 +63,18 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
     const ItemRow& r = m_rows[size_t(index.row())];
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && index.column() == ColItem &&
+        m_problemText && problems(index.row()) != 0) {
+        const QStringList lines = m_problemText(r);
+        if (role == Qt::AccessibleDescriptionRole)
+            return lines.join(QStringLiteral("; "));
+        // The sentences name tags: the tip is given as markup so that they show as written.
+        QStringList escaped{r.Item.toHtmlEscaped()};
+        for (const QString& line : lines)
+            escaped << QStringLiteral("\u2022 ") + line.toHtmlEscaped();
+        return QString(QStringLiteral("<p style=\"white-space:pre\">") +
+                       escaped.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
         case ColItem:
@@ -79,8 +94,16 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     }
     if (role == CaptionRole)
         return r.Caption;
-    if (role == Qt::DecorationRole && index.column() == ColItem)
-        return isMissingText(r.Caption) ? editor_icons::missingIcon() : editor_icons::doneIcon();
+    if (role == Qt::DecorationRole && index.column() == ColItem) {
+        if (isMissingText(r.Caption))
+            return editor_icons::missingIcon();
+        const quint8 found = problems(index.row());
+        if (found & translation_checks::kMistakes)
+            return editor_icons::problemIcon();
+        if (found & translation_checks::SourceChanged)
+            return editor_icons::reviewIcon();
+        return editor_icons::doneIcon();
+    }
     if (role == Qt::TextAlignmentRole && index.column() == ColWidth)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -112,6 +135,7 @@ void ItemListModel::sort(int column, Qt::SortOrder)
         sorted.push_back(std::move(m_rows[size_t(order[i])]));
     }
     m_rows = std::move(sorted);
+    m_problems.assign(m_rows.size(), kUnchecked);
     // The selection and the current row follow their items to the new places.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -126,6 +150,7 @@ void ItemListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_problems.clear();
     m_missing = 0;
     endResetModel();
 }
@@ -134,6 +159,7 @@ void ItemListModel::setRows(std::vector<ItemRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_problems.assign(m_rows.size(), kUnchecked);
     m_missing = int(std::count_if(m_rows.begin(), m_rows.end(),
                                   [](const ItemRow& r) { return isMissingText(r.Caption); }));
     endResetModel();
@@ -146,6 +172,7 @@ void ItemListModel::appendRow(ItemRow row)
     if (isMissingText(row.Caption))
         ++m_missing;
     m_rows.push_back(std::move(row));
+    m_problems.push_back(kUnchecked);
     endInsertRows();
 }
 
@@ -158,6 +185,41 @@ bool ItemListModel::setCaption(int r, const QString& caption)
         return false;
     m_missing += int(isMissingText(caption)) - int(isMissingText(row.Caption));
     row.Caption = caption;
+    m_problems[size_t(r)] = kUnchecked;
     Q_EMIT dataChanged(index(r, ColItem), index(r, ColCaption));
     return true;
+}
+
+void ItemListModel::setChecks(ProblemCheck check, ProblemText text)
+{
+    m_check = std::move(check);
+    m_problemText = std::move(text);
+    recheck();
+}
+
+quint8 ItemListModel::problems(int r) const
+{
+    if (r < 0 || r >= int(m_rows.size()) || !m_check)
+        return 0;
+    quint8& cached = m_problems[size_t(r)];
+    if (cached == kUnchecked)
+        cached = m_check(m_rows[size_t(r)]);
+    return cached;
+}
+
+void ItemListModel::recheck()
+{
+    m_problems.assign(m_rows.size(), kUnchecked);
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, ColItem), index(int(m_rows.size()) - 1, ColItem),
+                           {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+void ItemListModel::recheckRow(int r)
+{
+    if (r < 0 || r >= int(m_rows.size()))
+        return;
+    m_problems[size_t(r)] = kUnchecked;
+    Q_EMIT dataChanged(index(r, ColItem), index(r, ColItem),
+                       {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct ItemRow
@@ -54,9 +55,21 @@ public:
     // Rows whose text, trimmed, is empty; kept up to date with every change.
     int missingCount() const { return m_missing; }
 
+    // The translation checks of a row (translation_checks::Problems) and their sentences, asked
+    // for when a row is shown or sought and kept until its text changes.
+    using ProblemCheck = std::function<quint8(const ItemRow& row)>;
+    using ProblemText = std::function<QStringList(const ItemRow& row)>;
+    void setChecks(ProblemCheck check, ProblemText text);
+    quint8 problems(int r) const;
+    void recheck(); // the checks' grounds changed (another German text, a review)
+    void recheckRow(int r);
+
     static bool isMissingText(const QString& caption);
 
 private:
     std::vector<ItemRow> m_rows;
     int m_missing = 0;
+    ProblemCheck m_check;
+    ProblemText m_problemText;
+    mutable std::vector<quint8> m_problems; // kUnchecked until asked for
 };

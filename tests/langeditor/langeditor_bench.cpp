@@ -7,6 +7,7 @@
 #include "ItemListModel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -96,6 +97,35 @@ void BM_Load(benchmark::State& state)
     state.counters["rows"] = editor->model()->size();
 }
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Every row checked against the German text, as the filter and the search for problems do.
+void BM_CheckAllRows(benchmark::State& state)
+{
+    Generated g(int(state.range(0)));
+    auto editor = openEditor(g);
+    int problems = 0;
+    for (auto _ : state) {
+        editor->model()->recheck();
+        problems = 0;
+        for (int r = 0; r < editor->model()->size(); ++r)
+            problems += editor->model()->problems(r) != 0;
+    }
+    state.counters["problems"] = problems;
+}
+BENCHMARK(BM_CheckAllRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The filter switched on and off over the whole list.
+void BM_FilterProblems(benchmark::State& state)
+{
+    Generated g(int(state.range(0)));
+    auto editor = openEditor(g);
+    editor->show();
+    for (auto _ : state) {
+        editor->CheckBox_OnlyProblems()->setChecked(true);
+        editor->CheckBox_OnlyProblems()->setChecked(false);
+    }
+}
+BENCHMARK(BM_FilterProblems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SortByCaption(benchmark::State& state)
 {
