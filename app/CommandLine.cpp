@@ -18,6 +18,7 @@
 #include "MachineTraceSource.h"
 #include "Messages.h"
 #include "MtuMeasurement.h"
+#include "Plural.h"
 #include "ProgramData.h"
 #include "Startup.h"
 #include "SystemStore.h"
@@ -473,7 +474,8 @@ int checkHosts(const AppContext& context)
         }
         ClassifyHostsLines(lines, rows, counts);
     }
-    out(fill(msg::MESSAGE_CLI_HOSTS_COUNTS,
+    out(fill(msg::ForCounts(msg::MESSAGE_CLI_HOSTS_COUNTS,
+                            {{1, counts.CommentCount}, {2, counts.FilterCount}, {3, counts.RedirectCount}}),
              {QString::number(counts.CommentCount), QString::number(counts.FilterCount),
               QString::number(counts.RedirectCount)}));
     for (const HostsLine& row : std::as_const(rows)) {
@@ -665,7 +667,7 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
                          QString::number(row.Size)));
         }
     }
-    out(fill(msg::MESSAGE_CLI_CLEAN_FOUND, {QString::number(rows), megabytes(bytes)}));
+    out(fill(msg::ForCount(msg::MESSAGE_CLI_CLEAN_FOUND, rows), {QString::number(rows), megabytes(bytes)}));
     if (preview)
         return 0;
 
@@ -695,7 +697,9 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
         out(msg::MESSAGE_IC_DELETEDALL);
         return 0;
     }
-    err(fill(msg::MESSAGE_IC_DELETEDNOTALL,
+    err(fill(msg::ForCounts(
+                 msg::MESSAGE_IC_DELETEDNOTALL,
+                 {{1, logic.DeletedCount}, {2, logic.ToDelete}, {3, logic.ToDelete - logic.DeletedCount}}),
              {QString::number(logic.DeletedCount), QString::number(logic.ToDelete),
               QString::number(logic.ToDelete - logic.DeletedCount)}));
     return kExitFailure;

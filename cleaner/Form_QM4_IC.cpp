@@ -10,6 +10,7 @@
 #include "Machine.h"
 #include "MachineTraceSource.h"
 #include "Messages.h"
+#include "Plural.h"
 #include "TAdvTabSetUniCode.h"
 #include "TExBar.h"
 #include "TarnModuleSkin.h"
@@ -538,7 +539,7 @@ void TForm_QM4_IC::ShowResultText()
         k += model->checkedCount();
         bigK += model->checkedBytes();
     }
-    QString text = msg::MESSAGE_IC_FOUNDXXX;
+    QString text = msg::ForCounts(msg::MESSAGE_IC_FOUNDXXX, {{1, n}, {3, k}});
     text = ReplaceAllText(text, QStringLiteral("%1"), QString::number(n));
     text = ReplaceAllText(text, QStringLiteral("%2"), megabytes(bigN, 2, false));
     text = ReplaceAllText(text, QStringLiteral("%3"), QString::number(k));
@@ -742,8 +743,8 @@ void TForm_QM4_IC::RunTraceSearch()
         showResult();
         for (TraceKind kind : {TraceKind::Cache, TraceKind::Cookies, TraceKind::History})
             sortList(kind, 0);
-        setStatusText(
-            ReplaceAllText(msg::MESSAGE_IC_PANEL_SEARCHED, QStringLiteral("%1"), QString::number(rows)));
+        setStatusText(ReplaceAllText(msg::ForCount(msg::MESSAGE_IC_PANEL_SEARCHED, rows),
+                                     QStringLiteral("%1"), QString::number(rows)));
     } else {
         message(msg::MESSAGE_IC_NOTHINGFOUND, platform::MsgIcon::Information);
         ShowCleanerAction(1);
@@ -818,8 +819,8 @@ void TForm_QM4_IC::RunTraceDeletion()
         logic.FoundCount = 0;
         return;
     }
-    setStatusText(ReplaceAllText(msg::MESSAGE_IC_PANEL_DELETED, QStringLiteral("%1"),
-                                 QString::number(logic.DeletedCount)));
+    setStatusText(ReplaceAllText(msg::ForCount(msg::MESSAGE_IC_PANEL_DELETED, logic.DeletedCount),
+                                 QStringLiteral("%1"), QString::number(logic.DeletedCount)));
     if (m_lists[2]->checkedCount() < historyBefore)
         logic.DeletedCount = logic.ToDelete;
     const bool anyRows = !m_lists[0]->isEmpty() || !m_lists[1]->isEmpty() || !m_lists[2]->isEmpty();
@@ -835,7 +836,9 @@ void TForm_QM4_IC::RunTraceDeletion()
             ShowCleanerAction(1);
         }
     } else {
-        QString text = msg::MESSAGE_IC_DELETEDNOTALL;
+        QString text = msg::ForCounts(
+            msg::MESSAGE_IC_DELETEDNOTALL,
+            {{1, logic.DeletedCount}, {2, logic.ToDelete}, {3, logic.ToDelete - logic.DeletedCount}});
         text = ReplaceAllText(text, QStringLiteral("%1"), QString::number(logic.DeletedCount));
         text = ReplaceAllText(text, QStringLiteral("%2"), QString::number(logic.ToDelete));
         text =

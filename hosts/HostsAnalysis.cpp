@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Machine.h"
 #include "Messages.h"
+#include "Plural.h"
 #include "Shell.h"
 #include "TextHelpers.h"
 
@@ -288,8 +289,9 @@ QString HostsVerdictText(const HostsTarget& target, HostsVerdict verdict)
 
 QString HostsDetailsText(const HostsCounts& counts)
 {
-    const QString text = ReplaceAllText(msg::MESSAGEHTML_HV_ANALYSE_DETAILS, QStringLiteral("%1"),
-                                        QString::number(counts.RedirectCount));
+    const QString details = msg::ForCounts(msg::MESSAGEHTML_HV_ANALYSE_DETAILS,
+                                           {{1, counts.RedirectCount}, {2, counts.FilterCount}});
+    const QString text = ReplaceAllText(details, QStringLiteral("%1"), QString::number(counts.RedirectCount));
     return ReplaceAllText(text, QStringLiteral("%2"), QString::number(counts.FilterCount));
 }
 

@@ -675,10 +675,12 @@ void TForm_qLangEditor::SearchandReplace1Click()
     // the old one back.
     ListView_ItemsChange();
     UpdateCounts();
-    m_dialogs.messageBox(this,
-                         ReplaceAllText(QStringLiteral("%1 Items have been changed in current Translation!"),
-                                        QStringLiteral("%1"), QString::number(count)),
-                         kCaption, platform::MsgIcon::Information);
+    m_dialogs.messageBox(
+        this,
+        ReplaceAllText(count == 1 ? QStringLiteral("%1 Item has been changed in current Translation!")
+                                  : QStringLiteral("%1 Items have been changed in current Translation!"),
+                       QStringLiteral("%1"), QString::number(count)),
+        kCaption, platform::MsgIcon::Information);
 }
 
 void TForm_qLangEditor::Menu_FirstClick()
