@@ -1,7 +1,7 @@
 # cmake --install: where a Linux desktop program keeps its parts, below the prefix.
 #   bin/linkpace, bin/qlang3-editor
 #   lib/linkpace/kes_inet.so                    (found through the programs' run path)
-#   share/linkpace/{skin,translation,machine,help,hosts-*}
+#   share/linkpace/{skin,translation,machine,help,hosts,hosts-*}
 #   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor
 # and a Debian package of the same through CPack (cpack -G DEB in the build folder).
 set(desktop "${CMAKE_SOURCE_DIR}/data/desktop")
@@ -14,6 +14,7 @@ install(FILES ${LINKPACE_SKIN_FILES} DESTINATION "${LINKPACE_INSTALL_DATADIR}/sk
 install(FILES ${LINKPACE_TRANSLATION_FILES} DESTINATION "${LINKPACE_INSTALL_DATADIR}/translation")
 install(DIRECTORY "${LINKPACE_DATA_DIR}/machine/" DESTINATION "${LINKPACE_INSTALL_DATADIR}/machine")
 install(FILES ${LINKPACE_STOCK_HOSTS_FILES} DESTINATION "${LINKPACE_INSTALL_DATADIR}")
+install(FILES ${LINKPACE_HOSTS_DATA_FILES} DESTINATION "${LINKPACE_INSTALL_DATADIR}/hosts")
 # The compiled help is installed by app/Help.cmake, which builds it.
 
 # The menu entries, the ".qlang3" file type (registered through the shared MIME database when

@@ -7,6 +7,8 @@ file(GLOB LINKPACE_TRANSLATION_FILES CONFIGURE_DEPENDS
   "${LINKPACE_DATA_DIR}/translation/*.png")
 file(GLOB_RECURSE LINKPACE_MACHINE_FILES CONFIGURE_DEPENDS LIST_DIRECTORIES false "${LINKPACE_DATA_DIR}/machine/*")
 file(GLOB LINKPACE_STOCK_HOSTS_FILES CONFIGURE_DEPENDS "${LINKPACE_DATA_DIR}/hosts-*")
+# The names the hosts checker warns about when the hosts file redirects or blocks them.
+file(GLOB LINKPACE_HOSTS_DATA_FILES CONFIGURE_DEPENDS "${LINKPACE_DATA_DIR}/hosts/*.txt")
 
 set(stamp "${CMAKE_BINARY_DIR}/linkpace_data.stamp")
 add_custom_command(
@@ -15,7 +17,7 @@ add_custom_command(
           -P "${CMAKE_SOURCE_DIR}/cmake/StageData.cmake"
   COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
   DEPENDS ${LINKPACE_SKIN_FILES} ${LINKPACE_TRANSLATION_FILES} ${LINKPACE_MACHINE_FILES}
-          ${LINKPACE_STOCK_HOSTS_FILES} "${CMAKE_SOURCE_DIR}/cmake/StageData.cmake"
+          ${LINKPACE_STOCK_HOSTS_FILES} ${LINKPACE_HOSTS_DATA_FILES} "${CMAKE_SOURCE_DIR}/cmake/StageData.cmake"
   COMMENT "Copying the program's data into bin"
   VERBATIM)
 add_custom_target(linkpace_data ALL DEPENDS "${stamp}")

@@ -2,7 +2,7 @@
 # Copies the run-time data beside the programs; a file already there with the same time is kept.
 # A link left by an earlier build folder is removed first, so no copy goes through it.
 file(GLOB stock_hosts "${SOURCE}/hosts-*")
-set(names skin translation machine-template)
+set(names skin translation machine-template hosts)
 foreach(file IN LISTS stock_hosts)
   get_filename_component(name "${file}" NAME)
   list(APPEND names "${name}")
@@ -24,3 +24,4 @@ file(COPY "${SOURCE}/translation/" DESTINATION "${BIN}/translation"
   FILES_MATCHING PATTERN "*.qlang3" PATTERN "index.txt" PATTERN "*.png" PATTERN "sources" EXCLUDE)
 file(COPY "${SOURCE}/machine/" DESTINATION "${BIN}/machine-template")
 file(COPY ${stock_hosts} DESTINATION "${BIN}")
+file(COPY "${SOURCE}/hosts/" DESTINATION "${BIN}/hosts" FILES_MATCHING PATTERN "*.txt")

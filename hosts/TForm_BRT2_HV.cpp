@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "HostsListModel.h"
 #include "HostsPictures.h"
+#include "HostsWarningsBox.h"
 #include "LanguageMenu.h"
 #include "Messages.h"
 #include "TExBar.h"
@@ -83,6 +84,7 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
     ui->Image_Result_Warning->setPixmap(hosts_pictures::VerdictPicture(hosts_pictures::Verdict::Warning));
     ui->Image_Result_Redirects->setPixmap(hosts_pictures::VerdictPicture(hosts_pictures::Verdict::Redirects));
     ui->Image_Details->setPixmap(hosts_pictures::DetailsPicture());
+    m_warnings = new HostsWarningsBox(ui->TabSheet3);
     ui->AdvTabSet->setImages(hosts_pictures::ActionIcons());
 
     connect(ui->TarnSTButtonGDIP_Check, &QPushButton::clicked, this, [this] { ShowHostsAction(2); });
@@ -315,6 +317,7 @@ void TForm_BRT2_HV::ShowVerdict()
         ui->UniHTMLabel_Result->setTextFormat(Qt::PlainText);
         ui->UniHTMLabel_Result->setText(
             ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_MISSING, QStringLiteral("%1"), m_target.shownPath));
+        m_warnings->hide();
         LayoutTextPages();
         return;
     }
@@ -348,6 +351,10 @@ void TForm_BRT2_HV::ShowVerdict()
         ui->UniHTMLabel_Result->setText(FlowingHtml(HostsVerdictText(m_target, verdict)));
         break;
     }
+    // Beyond the verdict: redirected or blocked names a user must reach, names listed twice,
+    // a file so large that every lookup slows down.
+    m_warnings->showWarnings(FindHostsWarnings(m_model->rows(), QFileInfo(m_target.path).size(),
+                                               ImportantNames::load(ImportantNamesFile(m_context.AppDir))));
     LayoutTextPages();
 }
 
@@ -368,10 +375,27 @@ void TForm_BRT2_HV::LayoutTextPages()
     const int resultBottom =
         std::max(result->y() + result->height(), ui->Image_Result->y() + ui->Image_Result->height());
     QLabel* details = ui->UniHTMLabel_Details;
-    details->move(details->x(), resultBottom + 16);
     fitHeight(details, pageWidth - details->x() - 16);
+    int detailsTop = resultBottom + 16;
+    if (m_warnings->isVisibleTo(this)) {
+        // The warnings stand right under the verdict; where the page cannot hold them beside
+        // what follows, they scroll in their box.
+        int below = 8;
+        if (details->isVisibleTo(this))
+            below += 16 + details->height();
+        if (ui->UniHTMLabel_NotOkMoreOptionsHeader->isVisibleTo(this))
+            below += 18 + ui->UniHTMLabel_NotOkMoreOptionsHeader->height() + 6 +
+                     ui->TarnSTButtonGDIP_ShowSuspicous->height() + 2 + ui->TarnSTButtonGDIP_Overwrite2->height();
+        const int left = ui->Image_Result->x();
+        detailsTop = m_warnings->place(left, resultBottom + 12, pageWidth - left - 16,
+                                       ui->TabSheet3->height() - below) +
+                     16;
+    }
+    details->move(details->x(), detailsTop);
     ui->Image_Details->move(ui->Image_Details->x(), details->y() + 2);
-    QWidget* last = details->isVisibleTo(this) ? static_cast<QWidget*>(details) : result;
+    QWidget* last = details->isVisibleTo(this)      ? static_cast<QWidget*>(details)
+                    : m_warnings->isVisibleTo(this) ? static_cast<QWidget*>(m_warnings)
+                                                    : result;
     placeBelow(ui->UniHTMLabel_NotOkMoreOptionsHeader, last, 18);
     placeBelow(ui->TarnSTButtonGDIP_ShowSuspicous, ui->UniHTMLabel_NotOkMoreOptionsHeader, 6);
     placeBelow(ui->TarnSTButtonGDIP_Overwrite2, ui->TarnSTButtonGDIP_ShowSuspicous, 2);

@@ -10,6 +10,7 @@
 
 struct AppContext;
 class HostsListModel;
+class HostsWarningsBox;
 class TExBar;
 class TExBarItem;
 
@@ -57,6 +58,7 @@ private:
     HostsListModel* m_model = nullptr;
     HostsCounts m_counts;
     HostsTarget m_target; // as found by the last load
+    HostsWarningsBox* m_warnings = nullptr; // under the verdict
     int m_action = 1;
     TExBar* m_exBar = nullptr;
     TExBarItem* m_currentExBarItem = nullptr;
