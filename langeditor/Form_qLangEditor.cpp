@@ -288,7 +288,6 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
         showError(error);
         return false;
     }
-    forgetChecks();
     TargetLang->SetIndexLines(indexLines);
     TargetLang->SetTranslationLines(targetLines);
     SourceLang->SetIndexLines({});
@@ -321,6 +320,7 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
         ui->Memo_Orginal->clear();
     }
     m_model->setRows(std::move(rows));
+    forgetChecks(); // the German texts are read afresh for the new rows
     ui->ListView_Items->horizontalHeader()->setSortIndicatorShown(false);
     UpdateCounts();
     if (ui->CheckBox_OnlyProblems->isChecked())
