@@ -197,8 +197,11 @@ Findings Checker::check(const ItemRow& row) const
         const int germanWidth = german.isEmpty() ? 0 : textWidth(m_metrics, german);
         if (isOneLineKind(row.Item, false, row.Width, germanWidth)) {
             f.width = row.Width;
+            f.germanWidth = germanWidth;
             f.textWidth = textWidth(m_metrics, row.Caption);
-            if (f.textWidth > f.width)
+            // Where the German text itself is wider than the stored width, the window makes room
+            // for it: a translation no wider than the German text fits there too.
+            if (f.textWidth > f.width && f.textWidth > germanWidth)
                 f.problems |= TooWide;
         }
     }
@@ -231,9 +234,15 @@ QStringList Checker::describe(const Findings& f)
             out << QStringLiteral("Tags differ from the German text: %1 here, %2 in the German text")
                        .arg(tagText(f.ownTags), tagText(f.germanTags));
     }
-    if (f.problems & TooWide)
-        out << QStringLiteral("Too wide: %1 pixels for a width of %2")
-                   .arg(QString::number(f.textWidth), QString::number(f.width));
+    if (f.problems & TooWide) {
+        if (f.germanWidth > f.width)
+            out << QStringLiteral("Too wide: %1 pixels for a width of %2 (the German text takes %3)")
+                       .arg(QString::number(f.textWidth), QString::number(f.width),
+                            QString::number(f.germanWidth));
+        else
+            out << QStringLiteral("Too wide: %1 pixels for a width of %2")
+                       .arg(QString::number(f.textWidth), QString::number(f.width));
+    }
     if (f.problems & SourceChanged)
         out << QStringLiteral("Please review: the German text changed in version %1 (translated at %2)")
                    .arg(f.version, f.translatedVersion);

@@ -22,7 +22,8 @@ enum Problem : quint8
     PlaceholderAdded = 0x02,   // the translation has a %1 .. %4 the German text has not
     LineBreaks = 0x04,         // another number of line breaks than the German text
     Tags = 0x08,               // other markup tags, or another order of them, or one left open
-    TooWide = 0x10,            // a line of a one-line control is wider than its stored width
+    TooWide = 0x10,            // a line of a one-line control is wider than its stored width (and
+                               // than the German text, for which the window makes room)
     SourceChanged = 0x20,      // the German text changed after the item was translated
 };
 using Problems = quint8;
@@ -63,7 +64,7 @@ struct Findings
     int germanBreaks = 0, breaks = 0;
     QList<Tag> germanTags, ownTags;
     QString unclosed;
-    int width = 0, textWidth = 0;
+    int width = 0, textWidth = 0, germanWidth = 0;
     QString translatedVersion, version;
 };
 

@@ -73,6 +73,11 @@ TEST(TranslationChecks, EachCheckTripsOnItsCaseAndStaysSilentOtherwise)
         {"html line breaks by <br>", html, htmlTyp, 0, crlf("a|<br>b"), "a<br>b", 0},
         {"too wide for a button", button, text, 40, "Öffnen", "Open the selected file right now", TooWide},
         {"fits a button", button, text, 40, "Öffnen", "Open", 0},
+        // The window makes room for a German text wider than the stored width.
+        {"no wider than an overflowing German text", button, text, 40, "Die ausgewählte Datei öffnen",
+         "Open the chosen file", 0},
+        {"wider than an overflowing German text", button, text, 40, "Datei jetzt öffnen",
+         "Open the selected file right now, please", TooWide},
         {"a label that wraps is never too wide", label, text, 60,
          "Ein langer deutscher Hinweis, der umbrochen wird", "A long English hint that wraps as well", 0},
         {"a one-line label too wide", label, text, 60, "Kurz", "A long English caption", TooWide},
