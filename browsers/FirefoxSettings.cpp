@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace firefox {
@@ -58,6 +60,17 @@ QString readTextFile(const QString& path, bool* faithful, const ChangeJournal* j
 QString fileMessage(const QString& message, const FirefoxLocation& location, const QString& path)
 {
     return ReplaceAllText(message, QStringLiteral("%1"), location.shownPath(path));
+}
+
+// The program's message for a file that could not be written, with the reason where it is
+// one the user can act on; the system's own wording is in its language, not the program's.
+QString writeErrorMessage(const FirefoxLocation& location, const QString& path, int errorNumber)
+{
+    QString text = fileMessage(msg::MESSAGE_FIREFOX_FILE_NOT_WRITTEN, location, path);
+    const QString reason = WriteErrorReason(errorNumber);
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    return text;
 }
 
 int lastIndexOf(const StyleList& items, StyleRule rule)
@@ -335,13 +348,12 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
         {
         };
         const bool existed = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-        QString reason;
-        const bool written = journal ? journal->writeFile(path, bytes, &reason)
-                                     : platform::saveFileAtomically(path, bytes, &reason);
+        int errorNumber = 0;
+        const bool written = journal ? journal->writeFile(path, bytes, nullptr, &errorNumber)
+                                     : platform::saveFileAtomically(path, bytes, nullptr, &errorNumber);
         if (!written) {
             if (error)
-                *error = QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(path), reason);
+                *error = writeErrorMessage(location, path, errorNumber);
             return false;
         }
         if (!existed && !previewing)
@@ -355,11 +367,11 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
         return false;
     // A profile Firefox has never started with a style sheet has no chrome folder yet.
     if (!previewing && !QFileInfo(chromeDir).isDir()) {
-        if (!QDir().mkpath(chromeDir)) {
+        // The profile folder exists (prefs.js was just written into it): one level to make.
+        if (::mkdir(QFile::encodeName(chromeDir).constData(), 0777) != 0) {
+            const int errorNumber = errno;
             if (error)
-                *error = QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(chromePath),
-                                  QStringLiteral("The folder cannot be created."));
+                *error = writeErrorMessage(location, chromePath, errorNumber);
             return false;
         }
         location.adoptNew(chromeDir);
@@ -367,6 +379,22 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
     if (!writeFile(chromePath, EncodeProfileText(StyleText(chrome))))
         return false;
     return writeFile(contentPath, EncodeProfileText(StyleText(content)));
+}
+
+QString WriteErrorReason(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+        return msg::MESSAGE_FILE_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return msg::MESSAGE_NOTENOUGH_FREEDISKSPACE;
+    case EROFS:
+        return msg::MESSAGE_FILE_DRIVE_READONLY;
+    default:
+        return {};
+    }
 }
 
 void ResetFirefoxSettings(FirefoxSettings& s)

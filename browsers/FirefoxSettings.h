@@ -58,7 +58,8 @@ void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, 
 // Writes prefs.js, user.js, chrome\userChrome.css and chrome\userContent.css, each replaced
 // as a whole, through the journal when one is given (backed up in its session; only listed in
 // its preview). Ends at the first file that cannot be written (error names it); the files
-// before it stay written. Writes nothing and gives the program's message in error while
+// before it stay written; the message says which file and, where it is one the user can act
+// on, why. Writes nothing and gives the program's message in error while
 // Firefox runs with the profile, when a symbolic link stands anywhere between the location's
 // root and one of the four files, or when one of them cannot be read faithfully. Where the
 // location's Firefox needs it, a program's style rule comes with the preference that lets
@@ -70,5 +71,9 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
 bool ApplyFirefoxSettings(const platform::Machine& machine, const QString& profileDir,
                           const FirefoxSettings& settings, QString* error = nullptr);
 void ResetFirefoxSettings(FirefoxSettings& settings);
+
+// Why a file could not be written, in the program's words, for the few system errors a user
+// can act on (no access, a full disk, a write-protected drive); empty for any other.
+QString WriteErrorReason(int errorNumber);
 
 } // namespace firefox

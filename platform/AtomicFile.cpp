@@ -26,6 +26,13 @@ bool fail(QString* reason, const QString& why)
     return false;
 }
 
+bool failWith(QString* reason, int* errorNumber, int error)
+{
+    if (errorNumber)
+        *errorNumber = error;
+    return fail(reason, systemReason(error));
+}
+
 // A name beside the path that does not exist yet, opened exclusively (never through a link).
 int createTemporary(const QByteArray& path, QByteArray& tempPath)
 {
@@ -59,11 +66,13 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* reason)
+bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* reason, int* errorNumber)
 {
+    if (errorNumber)
+        *errorNumber = 0;
     const QByteArray target = QFile::encodeName(path);
     if (target.isEmpty())
-        return fail(reason, systemReason(ENOENT));
+        return failWith(reason, errorNumber, ENOENT);
 
     struct stat old
     {
@@ -72,17 +81,17 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* r
     if (replacing && S_ISLNK(old.st_mode))
         return fail(reason, QStringLiteral("The file is a symbolic link; it is not written through."));
     if (replacing && S_ISDIR(old.st_mode))
-        return fail(reason, systemReason(EISDIR));
+        return failWith(reason, errorNumber, EISDIR);
 
     QByteArray tempPath;
     const int fd = createTemporary(target, tempPath);
     if (fd < 0)
-        return fail(reason, systemReason(errno));
+        return failWith(reason, errorNumber, errno);
 
     const auto abandon = [&](int error) {
         ::close(fd);
         ::unlink(tempPath.constData());
-        return fail(reason, systemReason(error));
+        return failWith(reason, errorNumber, error);
     };
     if (replacing) {
         // Owner first: a change of owner may clear set-id bits, which the mode then restores.
@@ -96,12 +105,12 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* r
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempPath.constData());
-        return fail(reason, systemReason(error));
+        return failWith(reason, errorNumber, error);
     }
     if (::rename(tempPath.constData(), target.constData()) != 0) {
         const int error = errno;
         ::unlink(tempPath.constData());
-        return fail(reason, systemReason(error));
+        return failWith(reason, errorNumber, error);
     }
     return true;
 }

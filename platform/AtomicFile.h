@@ -18,6 +18,10 @@ namespace platform {
 // The new file keeps the owner, group and permission bits of the file it replaces, as far as
 // the process may set them (an owner it may not give is left at the process's own); a new file
 // gets the permissions a plain create would give it (0666 less the umask).
-bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+//
+// *errorNumber gets the system's error number of a failure (0 on success, and for a link that
+// is refused), for callers that tell the user the reason in their own words.
+bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* reason = nullptr,
+                        int* errorNumber = nullptr);
 
 } // namespace platform

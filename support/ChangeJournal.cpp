@@ -603,15 +603,17 @@ std::optional<QByteArray> ChangeJournal::readFile(const QString& path) const
     return file.readAll();
 }
 
-bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QString* error)
+bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QString* error, int* errorNumber)
 {
+    if (errorNumber)
+        *errorNumber = 0;
     if (!rememberFile(path, false, error))
         return false;
     if (m_previewing) {
         m_previewFiles.insert(path, bytes);
         return true;
     }
-    return platform::saveFileAtomically(path, bytes, error);
+    return platform::saveFileAtomically(path, bytes, error, errorNumber);
 }
 
 bool ChangeJournal::removeFile(const QString& path, QString* error)

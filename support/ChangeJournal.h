@@ -60,7 +60,10 @@ public:
     // Runs the action without changing anything; returns what it would have changed.
     QList<ChangeItem> preview(const std::function<void()>& action);
 
-    bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // *errorNumber gets the system's error number when the file itself could not be written
+    // (0 otherwise, also when keeping its prior state failed).
+    bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                   int* errorNumber = nullptr);
     bool removeFile(const QString& path, QString* error = nullptr);
     // Keeps the file's present state (its bytes, or that it does not exist) in the open session
     // without changing the file, before something else changes it in place (a database changed
