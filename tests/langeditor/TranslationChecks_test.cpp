@@ -302,10 +302,13 @@ TEST_F(CheckedEditor, TheFilterShowsOnlyRowsWithProblems)
 TEST_F(CheckedEditor, NextProblemMovesOnAndStopsAtTheEnd)
 {
     open();
-    int f8 = 0;
-    for (QAction* action : editor->findChildren<QAction*>())
+    int f8 = 0, ctrlR = 0;
+    for (QAction* action : editor->findChildren<QAction*>()) {
         f8 += action->shortcut() == QKeySequence(Qt::Key_F8);
+        ctrlR += action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R);
+    }
     EXPECT_EQ(f8, 1) << "F8 belongs to the search for problems alone";
+    EXPECT_EQ(ctrlR, 1) << "Ctrl+R belongs to the review mark alone";
     EXPECT_EQ(editor->action(QStringLiteral("Menu_NextProblem"))->shortcut(), QKeySequence(Qt::Key_F8));
 
     editor->stepToRow(Clean);
