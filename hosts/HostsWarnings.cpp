@@ -123,8 +123,8 @@ AddressInfo addressInfo(QStringView text)
 struct FirstUse
 {
     qint32 line = 0;
-    QStringView address; // as written, inside the row's text
-    AddressInfo info;
+    qsizetype address = 0; // in the pass's list of parsed addresses
+    QStringView written;   // the address as written, inside the row's text
 };
 
 } // namespace
@@ -223,14 +223,16 @@ HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, 
         if (row.Kind != HostsLineKind::Comment)
             entries.push_back(&row);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const HostsLine* a, const HostsLine* b) { return a->LineIndex < b->LineIndex; });
+    const auto byLine = [](const HostsLine* a, const HostsLine* b) { return a->LineIndex < b->LineIndex; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byLine))
+        std::stable_sort(entries.begin(), entries.end(), byLine);
     warnings.entryCount = qint32(entries.size());
 
     // Block lists repeat the same address on every line: each spelling is parsed once. The
     // keys and the names below point into the rows' texts, which outlive this pass; only names
     // that need lowering are copied.
-    QHash<QStringView, AddressInfo> addresses;
+    QHash<QStringView, qsizetype> addressIndex;
+    std::vector<AddressInfo> addresses;
     QHash<QStringView, FirstUse> seen[2];
     seen[0].reserve(entries.size());
     QList<QString> lowered;
@@ -251,10 +253,13 @@ HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, 
         const QStringView address = nextWord();
         if (address.isEmpty())
             continue;
-        auto known = addresses.constFind(address);
-        if (known == addresses.cend())
-            known = addresses.insert(address, addressInfo(address));
-        const AddressInfo& info = known.value();
+        auto known = addressIndex.constFind(address);
+        if (known == addressIndex.cend()) {
+            known = addressIndex.insert(address, qsizetype(addresses.size()));
+            addresses.push_back(addressInfo(address));
+        }
+        const qsizetype infoIndex = known.value();
+        const AddressInfo& info = addresses[infoIndex];
         if (info.family == Family::None)
             continue;
         QHash<QStringView, FirstUse>& firstUses = seen[info.family == Family::V4 ? 0 : 1];
@@ -275,15 +280,17 @@ HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, 
             }
             const auto first = firstUses.constFind(key);
             if (first == firstUses.cend()) {
-                firstUses.insert(key, FirstUse{row->LineIndex, address, info});
+                firstUses.insert(key, FirstUse{row->LineIndex, infoIndex, address});
                 continue;
             }
             const FirstUse& earlier = first.value();
             if (earlier.line == row->LineIndex)
                 continue; // the same name twice in one line is still one entry
-            RepeatedName repeat{name.toString(), earlier.line, earlier.address.toString(), row->LineIndex,
+            const AddressInfo& earlierInfo = addresses[earlier.address];
+            RepeatedName repeat{name.toString(), earlier.line, earlier.written.toString(), row->LineIndex,
                                 address.toString()};
-            if (earlier.info.key == info.key || (earlier.info.blocking && info.blocking))
+            if (earlier.address == infoIndex || earlierInfo.key == info.key ||
+                (earlierInfo.blocking && info.blocking))
                 warnings.duplicates.add(std::move(repeat));
             else
                 warnings.conflicts.add(std::move(repeat));
