@@ -64,6 +64,8 @@ TEST_F(InstallTest, EverythingLandsWhereADesktopProgramKeepsIt)
           "share/icons/hicolor/256x256/apps/com.kestrune.qLang3Editor.png",
           "share/icons/hicolor/32x32/mimetypes/application-x-qlang3.png"})
         EXPECT_TRUE(QFileInfo(prefix(QLatin1String(path))).isFile()) << path;
+    // The names the hosts checker warns about, in a folder of their own.
+    EXPECT_TRUE(QFileInfo(prefix(QStringLiteral("share/linkpace/hosts/important-names.txt"))).isFile());
     if (QFileInfo::exists(QStringLiteral(LINKPACE_BIN_DIR "/help/help.chm"))) {
         EXPECT_TRUE(QFileInfo(prefix(QStringLiteral("share/linkpace/help/help.chm"))).isFile());
     }
