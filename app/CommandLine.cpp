@@ -10,6 +10,7 @@
 #include "FirefoxSettings.h"
 #include "HostsAnalysis.h"
 #include "HostsTarget.h"
+#include "HostsWarnings.h"
 #include "ICnoGUI.h"
 #include "IESettings.h"
 #include "LanguageMenu.h"
@@ -490,6 +491,15 @@ int checkHosts(const AppContext& context)
     }
     const HostsVerdict verdict = JudgeHostsFile(target, rows, counts);
     out(PlainFromHtml(HostsVerdictText(target, verdict)));
+    // The warnings of the window's verdict page; they leave the exit code as the verdict has it.
+    const qint64 fileBytes = rows.isEmpty() ? 0 : QFileInfo(target.path).size();
+    const HostsWarnings warnings =
+        FindHostsWarnings(rows, fileBytes, ImportantNames::load(ImportantNamesFile(context.AppDir)));
+    if (!warnings.isEmpty()) {
+        QString html = HostsWarningsHtml(warnings);
+        html.replace(QLatin1String("</p>"), QLatin1String("<br>"));
+        out(PlainFromHtml(html).trimmed());
+    }
     switch (verdict) {
     case HostsVerdict::Harmless:
         return 0;

@@ -230,6 +230,31 @@ TEST_F(CommandLineTest, HostsCheckReportsEachEntryAndAnswersTheVerdict)
     }
 }
 
+// The warnings of the checker's verdict page follow the verdict; the exit code stays the verdict's.
+TEST_F(CommandLineTest, HostsCheckWarnsAboutImportantAndRepeatedNames)
+{
+    const auto check = [this](const QByteArray& file) {
+        QFile hosts(hostsFile());
+        EXPECT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hosts.write(file);
+        hosts.close();
+        return linkpace({QStringLiteral("--check-hosts")});
+    };
+    const QString dangerous = cli::PlainFromHtml(GermanText(msg::MESSAGEHTML_HV_WARN_DANGEROUS));
+    const QString conflicts = cli::PlainFromHtml(GermanText(msg::MESSAGEHTML_HV_WARN_CONFLICTS));
+    const ProgramRun warned = check("127.0.0.1 localhost\r\n10.0.0.1 www.paypal.com\r\n"
+                                    "1.2.3.4 nas.example\r\n1.2.3.5 nas.example\r\n");
+    EXPECT_EQ(warned.exitCode, 2) << warned.err.toStdString();
+    for (const QString& text : {dangerous, conflicts, QStringLiteral("www.paypal.com \u2192 10.0.0.1"),
+                                QStringLiteral("nas.example")})
+        EXPECT_TRUE(warned.out.contains(text)) << text.toStdString() << warned.out.toStdString();
+
+    const ProgramRun quiet = check("127.0.0.1 localhost\r\n10.0.0.1 intranet.example\r\n");
+    EXPECT_EQ(quiet.exitCode, 2);
+    EXPECT_FALSE(quiet.out.contains(dangerous)) << quiet.out.toStdString();
+    EXPECT_FALSE(quiet.out.contains(conflicts)) << quiet.out.toStdString();
+}
+
 TEST_F(CommandLineTest, HostsCheckShowsControlCharactersOfTheFileAsReplacements)
 {
     QFile hosts(hostsFile());
