@@ -8,6 +8,7 @@
 #include "TestPaths.h"
 #include "Translation.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -269,6 +270,51 @@ TEST_F(Plural, TheLanguageOfTheFileChoosesTheRulesAndAMissingWordingFallsBack)
     // Texts that are no message of the table have no other wordings.
     const QString loose = msg::MESSAGE_IC_PANEL_DELETED;
     EXPECT_EQ(msg::ForCount(loose, 1), loose);
+}
+
+// Each wording keeps the placeholders of its German text, and each count phrase stands word for
+// word in its message, in German and in the shipped English file: else the exchange would not
+// find it and the singular would never show.
+TEST_F(Plural, ShippedWordingsKeepTheirPlaceholdersAndPhrasesStandInTheirMessage)
+{
+    const QRegularExpression phrase(QStringLiteral("^(.*)_([1-4])(_(ZERO|ONE|TWO|FEW|MANY))?$"));
+    const QRegularExpression placeholder(QStringLiteral("%[1-4]"));
+    const auto placeholders = [&](const QString& text) {
+        QStringList found;
+        for (const QRegularExpressionMatch& m : placeholder.globalMatch(text))
+            found.append(m.captured());
+        found.removeDuplicates();
+        found.sort();
+        return found;
+    };
+    QHash<QString, QString> germanDefaults;
+    for (const msg::MessageEntry& e : msg::MessageTable())
+        germanDefaults.insert(QLatin1String(e.id), QString::fromUtf8(e.germanDefault));
+    for (const bool english : {false, true}) {
+        if (english)
+            ASSERT_TRUE(LoadMessagesWithoutWindow(QStringLiteral(LINKPACE_SOURCE_DATA_DIR "/translation"),
+                                                  QStringLiteral("en-us")));
+        int phrases = 0;
+        for (const msg::MessageEntry& e : msg::MessageTable()) {
+            const QString id = QLatin1String(e.id);
+            const QRegularExpressionMatch m = phrase.match(id);
+            const bool form = msg::IsCategoryForm(id);
+            if (!form && !m.hasMatch())
+                continue;
+            EXPECT_FALSE(e.text->isEmpty()) << e.id;
+            EXPECT_EQ(placeholders(*e.text), placeholders(germanDefaults.value(id))) << e.id;
+            if (m.hasMatch() && m.captured(3).isEmpty()) {
+                ++phrases;
+                const QString* message = nullptr;
+                for (const msg::MessageEntry& base : msg::MessageTable())
+                    if (QLatin1String(base.id) == m.captured(1))
+                        message = base.text;
+                ASSERT_NE(message, nullptr) << e.id;
+                EXPECT_TRUE(message->contains(*e.text)) << e.id << (english ? " en" : " de");
+            }
+        }
+        EXPECT_GT(phrases, 0);
+    }
 }
 
 TEST(PluralLanguage, TheCodeOfALanguageFileName)
