@@ -52,6 +52,8 @@ enum Page
 };
 
 constexpr int kExBarWidth = 215;
+constexpr int kMinListButtonWidth = 60;
+constexpr int kKeepInfoWidth = 524;
 
 // x rounded to four significant digits, as the size figures show it.
 double fourDigits(double x)
@@ -288,8 +290,7 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
                                  static_cast<QAbstractButton*>(ui->TarnSTButtonGDIP_NewSearch)})
         box->setAccessibleName(box->text().remove(QLatin1Char('&')));
 
-    // Narrower, the keep list's text and the counters beside the list buttons would be cut.
-    setMinimumSize(764, 540);
+    setMinimumSize(760, 540);
     resize(764, 560);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -948,9 +949,13 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
     const int listHeight = std::max(60, page.height() - ui->VirtualDrawTree_IC_Cache->y() - 52);
     for (const Row& r : rows) {
         r.tree->resize(listWidth, listHeight);
-        // A button is never narrower than its caption in the current language.
-        for (QPushButton* button : {r.all, r.none, r.result})
-            button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
+        // Each button as wide as its caption in the current language needs, "Alle" and "Keine"
+        // alike; what they leave is the counters' room.
+        const int pairWidth =
+            std::max({kMinListButtonWidth, r.all->sizeHint().width(), r.none->sizeHint().width()});
+        r.all->resize(pairWidth, r.all->height());
+        r.none->resize(pairWidth, r.none->height());
+        r.result->resize(std::max(kMinListButtonWidth, r.result->sizeHint().width()), r.result->height());
         const int top = r.tree->y() + listHeight + 8;
         const int right = r.tree->x() + listWidth;
         r.result->move(right - r.result->width(), top);
@@ -981,6 +986,11 @@ void TForm_QM4_IC::layoutTextPages()
                                   ui->Label_IC_Options1->height());
     placeBelow(ui->TarnSTButtonGDIP_Start, ui->Label_IC_Options1, 8);
     placeBelow(ui->TarnSTButtonGDIP_Options, ui->TarnSTButtonGDIP_Start, 4);
+
+    // The keep list's explanation has its own line breaks; it only must not reach past the page.
+    QLabel* keepInfo = ui->Label_IC_KeepInfo;
+    const int keepWidth = std::min(kKeepInfoWidth, pageWidth - keepInfo->x() - 8);
+    keepInfo->resize(keepWidth, std::max(keepInfo->height(), keepInfo->heightForWidth(keepWidth)));
 
     QLabel* info = ui->Label_IC_ResultInfo;
     fitHeight(info, pageWidth - info->x() - 16);
