@@ -208,8 +208,7 @@ protected:
                 }
         // The header's title stays clear of the tab strip.
         auto* title = find<QLabel>(w, "TarnLabelGDIP1");
-        EXPECT_FALSE(inWindow(title, w).intersects(inWindow(tabs, w)) && tabs->count() > 0 &&
-                     inWindow(title, w).intersects(tabs->tabRect(0).translated(tabs->pos())))
+        EXPECT_FALSE(inWindow(title, w).intersects(tabs->tabRect(0).translated(inWindow(tabs, w).topLeft())))
             << qPrintable(describe(title));
         shot(w, state);
     }
