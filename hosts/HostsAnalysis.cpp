@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -170,6 +173,61 @@ bool ReadHostsFileLines(const QString& path, QStringList& lines, QString* error)
     return true;
 }
 
+namespace {
+
+HostsFileStamp stampOf(const struct stat& status)
+{
+    HostsFileStamp stamp;
+    stamp.exists = true;
+    stamp.size = status.st_size;
+    stamp.inode = status.st_ino;
+    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
+bool ReadHostsBytes(const QString& path, QByteArray& bytes, HostsFileStamp* stamp, QString* error)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    struct stat status;
+    if (stamp)
+        *stamp = ::fstat(in.handle(), &status) == 0 ? stampOf(status) : HostsFileStamp();
+    bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    return true;
+}
+
+HostsFileStamp StampHostsFile(const QString& path)
+{
+    struct stat status;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return stampOf(status);
+}
+
+bool ReadHostsRows(const QString& path, QList<HostsLine>& rows, HostsCounts& counts, HostsFileStamp* stamp,
+                   QString* error)
+{
+    rows.clear();
+    counts = HostsCounts();
+    QByteArray bytes;
+    if (!ReadHostsBytes(path, bytes, stamp, error))
+        return false;
+    ClassifyHostsFile(bytes, rows, counts);
+    return true;
+}
+
 void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>& rows, HostsCounts& counts)
 {
     rows.clear();
@@ -177,19 +235,23 @@ void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>&
     const QString path = HostsTargetOf(context).path;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    QStringList lines;
-    if (!ReadHostsFileLines(path, lines)) {
+    if (!ReadHostsRows(path, rows, counts)) {
         dialogsOf(context).messageBox(owner, msg::MESSAGE_HV_HOSTSFILE_INUSE, context.AppTitle,
                                       platform::MsgIcon::Error);
         return;
     }
-    ClassifyHostsLines(lines, rows, counts);
 }
 
 bool IsStandardEntry(const HostsLine& row)
 {
-    return row.Kind == HostsLineKind::Filter &&
-           platform::localeUpper(row.FilterHost) == QLatin1String("LOCALHOST");
+    if (row.Kind != HostsLineKind::Filter)
+        return false;
+    // A name of ASCII letters upper-cases by the ASCII rules in every locale but the Turkic
+    // ones, where only the "i" differs, and "localhost" has none: such a name needs no locale.
+    const QString& host = row.FilterHost;
+    if (std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return platform::localeUpper(host) == QLatin1String("LOCALHOST");
 }
 
 bool IsStandardEntry(const HostsTarget& target, const HostsLine& row)
@@ -295,8 +357,10 @@ QString HostsDetailsText(const HostsCounts& counts)
     return ReplaceAllText(text, QStringLiteral("%2"), QString::number(counts.FilterCount));
 }
 
-bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row)
+bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row, HostsRemoval* outcome)
 {
+    if (outcome)
+        *outcome = HostsRemoval();
     const HostsTarget target = HostsTargetOf(context);
     const QString& path = target.path;
     if (path.isEmpty())
@@ -314,28 +378,38 @@ bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine&
     // The row holds the line as the load made it (trimmed, and for entries with TABs as
     // blanks), so the file's line is brought into the same form before the two are compared.
     // Only the bytes of that line and its line end go: every other line stays as it lies in
-    // the file, also where the ANSI code page could not hold its characters.
-    const auto removal = [&](QString* error) {
-        HostsFileBytes file;
-        if (!ReadHostsFile(path, file, error))
+    // the file, also where the ANSI code page could not hold its characters. Only that line is
+    // decoded.
+    const auto removal = [&](QString* error, HostsRemoval* done) {
+        QByteArray bytes;
+        HostsFileStamp before;
+        if (!ReadHostsBytes(path, bytes, &before, error))
             return false;
-        const QStringList lines = HostsFileTexts(file);
-        if (row.LineIndex >= 0 && row.LineIndex < lines.size()) {
-            const QString& line = lines.at(row.LineIndex);
+        const HostsFileLayout layout = LayoutHostsFile(bytes);
+        bool removed = false;
+        bool othersKept = true;
+        if (row.LineIndex >= 0 && row.LineIndex < layout.lines.size()) {
+            const QString line = HostsLineText(bytes, layout, row.LineIndex);
             const QString loaded =
                 row.Kind == HostsLineKind::Comment ? TrimHostsText(line) : HostsEntryText(line);
-            if (loaded == row.LineText)
-                file.lines.removeAt(row.LineIndex);
+            if (loaded == row.LineText) {
+                bytes = WithoutHostsLine(bytes, layout, row.LineIndex, &othersKept);
+                removed = true;
+            }
         }
-        return writeHostsFile(context, path, JoinHostsFile(file), error);
+        if (!writeHostsFile(context, path, bytes, error))
+            return false;
+        if (done)
+            *done = HostsRemoval{removed, othersKept, before};
+        return true;
     };
     if (askBeforeChange(context, target, owner, *target.reallyRemoveText, platform::MsgIcon::Question,
-                        [&] { removal(nullptr); }) != platform::MsgAnswer::Yes)
+                        [&] { removal(nullptr, nullptr); }) != platform::MsgAnswer::Yes)
         return false;
 
     ChangeSession session(context.journal, msg::MESSAGE_BACKUP_HOSTS_REMOVE);
     QString reason;
-    if (!removal(&reason))
+    if (!removal(&reason, outcome))
         showFileError(context, owner, target, reason);
     return true;
 }

@@ -37,6 +37,28 @@ bool ReadHostsFile(const QString& path, HostsFileBytes& file, QString* error = n
 // it cannot be opened or read.
 bool ReadHostsFileLines(const QString& path, QStringList& lines, QString* error = nullptr);
 
+// What tells one state of the file from another without reading it: a rewrite in place changes
+// its size or modification time, a save by renaming its inode.
+struct HostsFileStamp
+{
+    bool exists = false;
+    qint64 size = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const HostsFileStamp&) const = default;
+};
+HostsFileStamp StampHostsFile(const QString& path);
+
+// The file's bytes and the stamp of the very file they came from; false when it cannot be
+// opened or read.
+bool ReadHostsBytes(const QString& path, QByteArray& bytes, HostsFileStamp* stamp = nullptr,
+                    QString* error = nullptr);
+// Reads and sorts the file in one pass (no dialog, so it may run away from the window's
+// thread); false when it cannot be opened or read. The stamp is the one of the file read.
+bool ReadHostsRows(const QString& path, QList<HostsLine>& rows, HostsCounts& counts,
+                   HostsFileStamp* stamp = nullptr, QString* error = nullptr);
+
 // Locates, reads and classifies; an unreadable file is reported to the user and gives no rows.
 void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>& rows, HostsCounts& counts);
 
@@ -66,7 +88,18 @@ QString HostsDetailsText(const HostsCounts& counts);
 // Both changes go through the context's journal, one backup for each (so they can be undone),
 // and only where the program may change the system; a hosts file that is a symbolic link is
 // never changed. On a target that lists its changes the question shows them.
-bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row);
+//
+// The outcome tells the caller whether the file it loaded lost just that line, so that its rows
+// can follow without a new load: the file's stamp before the change, and whether every other
+// line keeps its place (a lone CR before the line and a LF after it would become one line end).
+struct HostsRemoval
+{
+    bool removed = false;
+    bool othersKept = true;
+    HostsFileStamp before;
+};
+bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine& row,
+                     HostsRemoval* outcome = nullptr);
 // Asks, then replaces the hosts file by the target's stock file; a copy of the old file goes to
 // the recycle bin. A restore that fails says so and leaves the old file.
 RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner);

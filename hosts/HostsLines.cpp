@@ -2,23 +2,16 @@
 
 #include "AnsiText.h"
 
+#include <QHash>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 const QLatin1String kLoopback4("127.0.0.1");
 const QLatin1String kLoopback6("::1");
-
-QString beforeHash(const QString& text)
-{
-    const qsizetype hash = text.indexOf(QLatin1Char('#'));
-    return hash >= 0 ? text.left(hash) : text;
-}
-
-bool isLoopbackEntry(const QString& text)
-{
-    return text.startsWith(kLoopback4) || text.startsWith(kLoopback6);
-}
 
 // One code unit of the file's encoding at a byte offset.
 char16_t unitAt(const QByteArray& bytes, qsizetype at, HostsFileEncoding encoding)
@@ -51,62 +44,109 @@ QString decodeLine(const QByteArray& bytes, HostsFileEncoding encoding)
 
 } // namespace
 
-HostsFileBytes SplitHostsFile(const QByteArray& bytes)
+HostsFileLayout LayoutHostsFile(const QByteArray& bytes)
 {
-    HostsFileBytes file;
+    HostsFileLayout layout;
     // the marks that the reading of every text file of the system knows
     if (bytes.startsWith("\xef\xbb\xbf")) {
-        file.encoding = HostsFileEncoding::Utf8;
-        file.mark = bytes.left(3);
+        layout.encoding = HostsFileEncoding::Utf8;
+        layout.markSize = 3;
     } else if (bytes.startsWith("\xff\xfe")) {
-        file.encoding = HostsFileEncoding::Utf16LE;
-        file.mark = bytes.left(2);
+        layout.encoding = HostsFileEncoding::Utf16LE;
+        layout.markSize = 2;
     } else if (bytes.startsWith("\xfe\xff")) {
-        file.encoding = HostsFileEncoding::Utf16BE;
-        file.mark = bytes.left(2);
+        layout.encoding = HostsFileEncoding::Utf16BE;
+        layout.markSize = 2;
     }
     // CR and LF are single bytes in UTF-8 and in every ANSI code page (no trail byte of a
     // double-byte code page is below 0x40), so the bytes split where the decoded text would.
     const qsizetype unit =
-        file.encoding == HostsFileEncoding::Utf16LE || file.encoding == HostsFileEncoding::Utf16BE ? 2 : 1;
+        layout.encoding == HostsFileEncoding::Utf16LE || layout.encoding == HostsFileEncoding::Utf16BE ? 2
+                                                                                                       : 1;
     // A last odd byte of a UTF-16 file is no character: it stays with what precedes it, so the
     // lines are those of the decoded text.
-    const qsizetype size = bytes.size() - (bytes.size() - file.mark.size()) % unit;
-    qsizetype start = file.mark.size();
+    const qsizetype size = bytes.size() - (bytes.size() - layout.markSize) % unit;
+    qsizetype start = layout.markSize;
     qsizetype at = start;
     const char* const data = bytes.constData();
+    // The list of lines is made once in its size: growing it step by step would copy it and
+    // leave the copies' memory behind.
+    if (unit == 1)
+        layout.lines.reserve(std::count(data + start, data + size, '\n') + 1);
+    bool ascii = true;
     while (at + unit <= size) {
         if (unit == 1) {
-            // Most bytes end no line: skip them without decoding.
+            // Most bytes end no line: skip them without decoding, noting whether the line is
+            // ASCII throughout on the way.
+            uchar high = 0;
             while (at < size && data[at] != '\r' && data[at] != '\n')
-                ++at;
+                high |= uchar(data[at++]);
+            ascii = ascii && high < 0x80;
             if (at >= size)
                 break;
         }
-        const char16_t c = unitAt(bytes, at, file.encoding);
+        const char16_t c = unitAt(bytes, at, layout.encoding);
         if (c != u'\r' && c != u'\n') {
             at += unit;
             continue;
         }
         qsizetype endSize = unit;
-        if (c == u'\r' && at + 2 * unit <= size && unitAt(bytes, at + unit, file.encoding) == u'\n')
+        if (c == u'\r' && at + 2 * unit <= size && unitAt(bytes, at + unit, layout.encoding) == u'\n')
             endSize = 2 * unit;
-        file.lines.append({bytes.mid(start, at - start), bytes.mid(at, endSize)});
+        layout.lines.append({start, at - start, endSize, unit == 1 && ascii});
         at += endSize;
         start = at;
+        ascii = true;
     }
     if (start < size)
-        file.lines.append({bytes.mid(start, size - start), QByteArray()});
-    const QByteArray odd = bytes.mid(size);
-    if (odd.isEmpty())
-        return file;
-    if (file.lines.isEmpty())
-        file.mark += odd;
-    else if (file.lines.last().end.isEmpty())
-        file.lines.last().bytes += odd;
+        layout.lines.append({start, size - start, 0, unit == 1 && ascii});
+    const qsizetype odd = bytes.size() - size;
+    if (odd == 0)
+        return layout;
+    if (layout.lines.isEmpty())
+        layout.markSize += odd;
+    else if (layout.lines.last().endSize == 0)
+        layout.lines.last().size += odd;
     else
-        file.lines.last().end += odd;
+        layout.lines.last().endSize += odd;
+    return layout;
+}
+
+HostsFileBytes SplitHostsFile(const QByteArray& bytes)
+{
+    const HostsFileLayout layout = LayoutHostsFile(bytes);
+    HostsFileBytes file;
+    file.encoding = layout.encoding;
+    file.mark = bytes.left(layout.markSize);
+    file.lines.reserve(layout.lines.size());
+    for (const HostsLineSpan& span : layout.lines)
+        file.lines.append(
+            {bytes.mid(span.start, span.size), bytes.mid(span.start + span.size, span.endSize)});
     return file;
+}
+
+QByteArray WithoutHostsLine(const QByteArray& bytes, const HostsFileLayout& layout, qsizetype line,
+                            bool* othersKept)
+{
+    const HostsLineSpan& span = layout.lines.at(line);
+    if (othersKept) {
+        const qsizetype unit =
+            layout.encoding == HostsFileEncoding::Utf16LE || layout.encoding == HostsFileEncoding::Utf16BE
+                ? 2
+                : 1;
+        bool joined = false;
+        if (line > 0 && line + 1 < layout.lines.size()) {
+            const HostsLineSpan& before = layout.lines.at(line - 1);
+            const HostsLineSpan& after = layout.lines.at(line + 1);
+            joined = before.endSize == unit &&
+                     unitAt(bytes, before.start + before.size, layout.encoding) == u'\r' && after.size == 0 &&
+                     unitAt(bytes, after.start, layout.encoding) == u'\n';
+        }
+        *othersKept = !joined;
+    }
+    QByteArray out = bytes;
+    out.remove(span.start, span.size + span.endSize);
+    return out;
 }
 
 QByteArray JoinHostsFile(const HostsFileBytes& file)
@@ -156,6 +196,20 @@ bool asciiLine(const QByteArray& bytes, HostsFileEncoding encoding, QString* tex
 
 } // namespace
 
+namespace {
+
+// A line's bytes as the passes see them: decoded, then through the ANSI code page and back.
+QString lineText(const char* bytes, qsizetype size, HostsFileEncoding encoding, bool asciiKept)
+{
+    const QByteArray line = QByteArray::fromRawData(bytes, size);
+    QString ascii;
+    if (asciiKept && asciiLine(line, encoding, &ascii))
+        return ascii;
+    return platform::decodeAnsi(platform::encodeAnsi(decodeLine(line, encoding)));
+}
+
+} // namespace
+
 QStringList HostsFileTexts(const HostsFileBytes& file)
 {
     QStringList texts;
@@ -163,15 +217,15 @@ QStringList HostsFileTexts(const HostsFileBytes& file)
     // Hosts files are ASCII nearly throughout: such lines skip the converters, which cost far
     // more to set up than the line itself.
     const bool asciiKept = ansiKeepsAscii();
-    for (const HostsFileLine& line : file.lines) {
-        QString ascii;
-        if (asciiKept && asciiLine(line.bytes, file.encoding, &ascii)) {
-            texts.append(std::move(ascii));
-            continue;
-        }
-        texts.append(platform::decodeAnsi(platform::encodeAnsi(decodeLine(line.bytes, file.encoding))));
-    }
+    for (const HostsFileLine& line : file.lines)
+        texts.append(lineText(line.bytes.constData(), line.bytes.size(), file.encoding, asciiKept));
     return texts;
+}
+
+QString HostsLineText(const QByteArray& bytes, const HostsFileLayout& layout, qsizetype line)
+{
+    const HostsLineSpan& span = layout.lines.at(line);
+    return lineText(bytes.constData() + span.start, span.size, layout.encoding, ansiKeepsAscii());
 }
 
 QString TrimHostsText(const QString& text)
@@ -213,37 +267,76 @@ QString HostsEntryText(const QString& line)
 
 namespace {
 
-// The kind of a line without building its texts: a comment is empty or starts with "#" once
-// trimmed; the loopback addresses hold no TAB, so they start the trimmed line exactly when they
-// start it with its TABs made blanks.
-HostsLineKind kindOf(QStringView line)
+bool isBlankOrControl(char16_t c)
+{
+    return c <= 0x20;
+}
+
+QStringView trimmed(QStringView text)
 {
     qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && line.at(start).unicode() <= 0x20)
+    qsizetype end = text.size();
+    while (start < end && isBlankOrControl(text.at(start).unicode()))
         ++start;
-    while (end > start && line.at(end - 1).unicode() <= 0x20)
+    while (end > start && isBlankOrControl(text.at(end - 1).unicode()))
         --end;
-    const QStringView text = line.sliced(start, end - start);
-    if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+    return text.sliced(start, end - start);
+}
+
+QStringView beforeHash(QStringView text)
+{
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    return hash >= 0 ? text.first(hash) : text;
+}
+
+// The kind of a trimmed line: a comment is empty or starts with "#"; the loopback addresses
+// hold no TAB, so they start the line exactly when they start it with its TABs made blanks.
+template <typename Text> HostsLineKind kindOfTrimmed(Text text)
+{
+    if (text.isEmpty() || text.at(0).unicode() == '#')
         return HostsLineKind::Comment;
     return text.startsWith(kLoopback4) || text.startsWith(kLoopback6) ? HostsLineKind::Filter
                                                                       : HostsLineKind::Redirect;
 }
 
-} // namespace
-
-void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsCounts& counts)
+HostsLineKind kindOf(QStringView line)
 {
-    rows.clear();
-    counts = HostsCounts();
-    // The rows come in the order of the three passes the rule names: all comments, then all
-    // filters, then all redirects, each in the order of the file. The kinds are counted first,
-    // so each row is built once, in its place.
-    QList<HostsLineKind> kinds(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        kinds[i] = kindOf(lines.at(i));
-        switch (kinds.at(i)) {
+    return kindOfTrimmed(trimmed(line));
+}
+
+// The row of one trimmed line of a known kind. Its parts are cut from the line as views, so
+// that each field is the one copy made of it.
+void fillRow(HostsLine& row, qsizetype index, HostsLineKind kind, QString text)
+{
+    row.LineIndex = qint32(index);
+    row.Kind = kind;
+    if (kind != HostsLineKind::Comment && text.contains(QLatin1Char('\t')))
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const QStringView line(text);
+    if (kind == HostsLineKind::Filter) {
+        const QStringView host =
+            line.sliced(line.startsWith(kLoopback4) ? kLoopback4.size() : kLoopback6.size());
+        row.FilterHost = trimmed(beforeHash(trimmed(host))).toString();
+    } else if (kind == HostsLineKind::Redirect) {
+        const qsizetype hash = line.indexOf(QLatin1Char('#'));
+        const QStringView entry = hash >= 0 ? trimmed(line.first(hash)) : line;
+        const qsizetype blank = entry.indexOf(QLatin1Char(' '));
+        if (blank >= 0) {
+            const qsizetype p = blank + 1;
+            row.RedirectAddress = trimmed(line.first(p)).toString();
+            row.RedirectHost = trimmed(beforeHash(line.sliced(p))).toString();
+        }
+    }
+    row.LineText = std::move(text);
+}
+
+constexpr HostsLineKind kPasses[] = {HostsLineKind::Comment, HostsLineKind::Filter, HostsLineKind::Redirect};
+
+HostsCounts countKinds(const QList<HostsLineKind>& kinds)
+{
+    HostsCounts counts;
+    for (const HostsLineKind kind : kinds) {
+        switch (kind) {
         case HostsLineKind::Comment:
             ++counts.CommentCount;
             break;
@@ -255,37 +348,103 @@ void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsC
             break;
         }
     }
-    rows.resize(lines.size());
-    qsizetype nextComment = 0;
-    qsizetype nextFilter = counts.CommentCount;
-    qsizetype nextRedirect = qsizetype(counts.CommentCount) + counts.FilterCount;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString text = TrimHostsText(lines.at(i));
-        const HostsLineKind kind = kinds.at(i);
-        HostsLine& row = rows[kind == HostsLineKind::Comment  ? nextComment++
-                              : kind == HostsLineKind::Filter ? nextFilter++
-                                                              : nextRedirect++];
-        row.LineIndex = qint32(i);
-        row.Kind = kind;
-        if (kind == HostsLineKind::Comment) {
-            row.LineText = std::move(text);
-            continue;
+    return counts;
+}
+
+} // namespace
+
+// The rows come in the order of the three passes the rule names: all comments, then all
+// filters, then all redirects, each in the order of the file. The kinds are known first, so each
+// row is built once, in its place.
+void ClassifyHostsLines(const QStringList& lines, QList<HostsLine>& rows, HostsCounts& counts)
+{
+    QList<HostsLineKind> kinds(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        kinds[i] = kindOf(lines.at(i));
+    counts = countKinds(kinds);
+    rows.clear();
+    rows.reserve(lines.size());
+    for (const HostsLineKind pass : kPasses) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (kinds.at(i) == pass)
+                fillRow(rows.emplace_back(), i, pass, TrimHostsText(lines.at(i)));
         }
-        if (text.contains(QLatin1Char('\t')))
-            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        if (kind == HostsLineKind::Filter) {
-            QString host = text.mid(text.startsWith(kLoopback4) ? kLoopback4.size() : kLoopback6.size());
-            row.FilterHost = TrimHostsText(beforeHash(TrimHostsText(host)));
-            row.LineText = std::move(text);
-            continue;
-        }
-        const QString entry = text.contains(QLatin1Char('#')) ? TrimHostsText(beforeHash(text)) : text;
-        const qsizetype blank = entry.indexOf(QLatin1Char(' '));
-        if (blank >= 0) {
-            const qsizetype p = blank + 1;
-            row.RedirectAddress = TrimHostsText(text.left(p));
-            row.RedirectHost = TrimHostsText(beforeHash(text.mid(p)));
-        }
-        row.LineText = std::move(text);
     }
+}
+
+HostsRowBuilder::HostsRowBuilder(const QByteArray& bytes) : m_bytes(bytes), m_layout(LayoutHostsFile(bytes))
+{
+    const qsizetype count = m_layout.lines.size();
+    const char* const data = m_bytes.constData();
+    // An ASCII line of a one-byte file is its own text: it is trimmed and sorted on its bytes
+    // and becomes text once, as the row's. Any other line is decoded once and kept until its
+    // row takes it.
+    const bool asciiKept = ansiKeepsAscii();
+    m_kinds.resize(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        HostsLineSpan& span = m_layout.lines[i];
+        if (asciiKept && span.ascii) {
+            qsizetype start = span.start;
+            qsizetype end = span.start + span.size;
+            while (start < end && uchar(data[start]) <= 0x20)
+                ++start;
+            while (end > start && uchar(data[end - 1]) <= 0x20)
+                --end;
+            span.start = start;
+            span.size = end - start;
+            m_kinds[i] = kindOfTrimmed(QLatin1String(data + start, end - start));
+            continue;
+        }
+        span.ascii = false;
+        QString text = TrimHostsText(lineText(data + span.start, span.size, m_layout.encoding, asciiKept));
+        m_kinds[i] = kindOfTrimmed(QStringView(text));
+        m_decoded.insert(i, std::move(text));
+    }
+    m_counts = countKinds(m_kinds);
+    m_rows.reserve(count);
+}
+
+QString HostsRowBuilder::trimmedText(qsizetype line)
+{
+    const HostsLineSpan& span = m_layout.lines.at(line);
+    if (span.ascii)
+        return QString::fromLatin1(m_bytes.constData() + span.start, span.size);
+    return m_decoded.take(line);
+}
+
+bool HostsRowBuilder::build(qsizetype rows)
+{
+    const qsizetype count = m_kinds.size();
+    while (rows > 0 && m_pass < 3) {
+        const HostsLineKind pass = kPasses[m_pass];
+        for (; m_next < count && rows > 0; ++m_next) {
+            if (m_kinds.at(m_next) == pass) {
+                fillRow(m_rows.emplace_back(), m_next, pass, trimmedText(m_next));
+                --rows;
+            }
+        }
+        if (m_next == count) {
+            ++m_pass;
+            m_next = 0;
+        }
+    }
+    // the passes end where the last line of the last kind is passed, or with no lines at all
+    while (m_pass < 3) {
+        const HostsLineKind pass = kPasses[m_pass];
+        while (m_next < count && m_kinds.at(m_next) != pass)
+            ++m_next;
+        if (m_next < count)
+            return false;
+        ++m_pass;
+        m_next = 0;
+    }
+    return true;
+}
+
+void ClassifyHostsFile(const QByteArray& bytes, QList<HostsLine>& rows, HostsCounts& counts)
+{
+    HostsRowBuilder builder(bytes);
+    builder.build(std::numeric_limits<qsizetype>::max());
+    rows = std::move(builder.rows());
+    counts = builder.counts();
 }

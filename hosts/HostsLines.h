@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,8 +56,62 @@ struct HostsFileBytes
     QList<HostsFileLine> lines;
 };
 
+// Where one line lies in the file's bytes: its own bytes, then its line end.
+struct HostsLineSpan
+{
+    qsizetype start = 0;
+    qsizetype size = 0;    // the line without its end
+    qsizetype endSize = 0; // 0 for a last line without a line end
+    bool ascii = false;    // one-byte encodings: no byte of the line is above 0x7f
+};
+
+// The file's lines as places in its bytes, without a copy of any of them. The spans follow one
+// another from the end of the byte-order mark to the end of the bytes.
+struct HostsFileLayout
+{
+    HostsFileEncoding encoding = HostsFileEncoding::Ansi;
+    qsizetype markSize = 0;
+    QList<HostsLineSpan> lines;
+};
+
 // Lines end at CR LF, a lone CR or a lone LF; a line break at the very end opens no further line.
+HostsFileLayout LayoutHostsFile(const QByteArray& bytes);
 HostsFileBytes SplitHostsFile(const QByteArray& bytes);
+// The bytes without the line and its own line end, every other byte as it was. othersKept
+// tells whether the other lines keep their places: not so where a lone CR before the line and a
+// LF after it meet as one line end.
+QByteArray WithoutHostsLine(const QByteArray& bytes, const HostsFileLayout& layout, qsizetype line,
+                            bool* othersKept = nullptr);
+// One line of the layout as the passes see it (see HostsFileTexts).
+QString HostsLineText(const QByteArray& bytes, const HostsFileLayout& layout, qsizetype line);
+// Sorting a file's lines in two steps. The construction finds every line and its kind without
+// making a row (so it may run on any thread); build() then makes the rows, a number at a time,
+// in the order of the three passes, so that a window can make them between its events.
+class HostsRowBuilder
+{
+public:
+    explicit HostsRowBuilder(const QByteArray& bytes);
+    const HostsCounts& counts() const { return m_counts; }
+    // Makes up to that many further rows; true once every row is made.
+    bool build(qsizetype rows);
+    QList<HostsLine>& rows() { return m_rows; }
+
+private:
+    QString trimmedText(qsizetype line);
+
+    QByteArray m_bytes;
+    HostsFileLayout m_layout; // each ASCII line's span narrowed to its trimmed bytes
+    QList<HostsLineKind> m_kinds;
+    QHash<qsizetype, QString> m_decoded; // the other lines, decoded and trimmed
+    HostsCounts m_counts;
+    QList<HostsLine> m_rows;
+    int m_pass = 0;
+    qsizetype m_next = 0;
+};
+
+// Reads and sorts the file's bytes in one pass, with the rows and counts of ClassifyHostsLines
+// on the file's HostsFileTexts.
+void ClassifyHostsFile(const QByteArray& bytes, QList<HostsLine>& rows, HostsCounts& counts);
 QByteArray JoinHostsFile(const HostsFileBytes& file);
 // Each line as the passes see it: decoded, then handled as an 8-bit text in the ANSI code page.
 QStringList HostsFileTexts(const HostsFileBytes& file);

@@ -16,6 +16,29 @@ void HostsListModel::setRows(const QList<HostsLine>& rows)
     endResetModel();
 }
 
+void HostsListModel::setRows(QList<HostsLine>&& rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void HostsListModel::removeLine(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const qint32 line = m_rows.at(row).LineIndex;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    for (HostsLine& other : m_rows) {
+        if (other.LineIndex > line)
+            --other.LineIndex;
+    }
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DisplayRole});
+}
+
 QPixmap HostsListModel::icon(HostsLineKind kind) const
 {
     const int index = int(kind);

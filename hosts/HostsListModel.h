@@ -15,6 +15,9 @@ public:
     explicit HostsListModel(QObject* parent = nullptr);
 
     void setRows(const QList<HostsLine>& rows);
+    void setRows(QList<HostsLine>&& rows);
+    // Takes out the row of a line that has left the file: the lines after it move up by one.
+    void removeLine(int row);
     const QList<HostsLine>& rows() const { return m_rows; }
     void setIcons(const QList<QPixmap>& icons) { m_icons = icons; }
     QPixmap icon(HostsLineKind kind) const;

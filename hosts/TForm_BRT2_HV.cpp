@@ -1,6 +1,7 @@
 #include "TForm_BRT2_HV.h"
 
 #include "AppContext.h"
+#include "Dialogs.h"
 #include "HostsListModel.h"
 #include "HostsPictures.h"
 #include "HostsWarningsBox.h"
@@ -20,6 +21,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
+#include <QTimer>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -99,8 +105,8 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
     connect(ui->Button_Help, &QPushButton::clicked, this, &TForm_BRT2_HV::FormHelp);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TForm_BRT2_HV::FormHelp);
-    connect(ui->CheckBox_HideMS, &QCheckBox::toggled, this, &TForm_BRT2_HV::ReloadHostsList);
-    connect(ui->CheckBox_HideFilter, &QCheckBox::toggled, this, &TForm_BRT2_HV::ReloadHostsList);
+    connect(ui->CheckBox_HideMS, &QCheckBox::toggled, this, &TForm_BRT2_HV::HideBoxToggled);
+    connect(ui->CheckBox_HideFilter, &QCheckBox::toggled, this, &TForm_BRT2_HV::HideBoxToggled);
     connect(ui->AdvTabSet, &QTabBar::tabBarClicked, this, [this](int) { AdvTabSetClick(); });
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TForm_BRT2_HV::UpdateDetailPanel);
@@ -134,17 +140,28 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
     ui->TntStatusBar1->raise();
     // the page control shows the page of the current action again
     AdvTabSetClick();
-    // 7.
-    ReloadHostsList();
+    // 7. The window shows at once; the list fills when the file is read.
+    StartLoading();
     QWidget::setTabOrder(m_exBar, ui->PageControl1);
     m_exBar->setFocus(Qt::OtherFocusReason);
 }
 
-TForm_BRT2_HV::~TForm_BRT2_HV() = default;
+TForm_BRT2_HV::~TForm_BRT2_HV()
+{
+    if (m_loader)
+        m_loader->wait();
+}
 
 const QList<HostsLine>& TForm_BRT2_HV::rows() const
 {
+    const_cast<TForm_BRT2_HV*>(this)->FinishLoading();
     return m_model->rows();
+}
+
+const HostsCounts& TForm_BRT2_HV::counts() const
+{
+    const_cast<TForm_BRT2_HV*>(this)->FinishLoading();
+    return m_counts;
 }
 
 // The pages are light panels in the program's colours; the footer carries the status texts in
@@ -242,26 +259,120 @@ void TForm_BRT2_HV::AdvTabSetClick()
         ui->PageControl1->setCurrentIndex(pageOfAction[m_action]);
 }
 
+namespace {
+
+// Rows made between two of the window's events: a few milliseconds' work.
+constexpr qsizetype kRowsPerStep = 8192;
+
+} // namespace
+
+// One reading of the hosts file. The file is read and its lines sorted on the loader's thread;
+// the rows are made on the window's thread, a step at a time between its events, so that their
+// memory comes from where the list keeps it.
+struct TForm_BRT2_HV::Load
+{
+    HostsTarget target;
+    bool found = false;
+    bool readable = true;
+    HostsFileStamp stamp;
+    std::optional<HostsRowBuilder> builder;
+    QList<bool> standard;
+
+    void read()
+    {
+        found = !target.path.isEmpty() && QFileInfo(target.path).isFile();
+        if (!found)
+            return;
+        QByteArray bytes;
+        readable = ReadHostsBytes(target.path, bytes, &stamp);
+        if (readable)
+            builder.emplace(bytes);
+    }
+    // true once every row is made
+    bool build(qsizetype rows)
+    {
+        if (!builder)
+            return true;
+        const qsizetype from = builder->rows().size();
+        const bool done = builder->build(rows);
+        const QList<HostsLine>& made = builder->rows();
+        standard.reserve(made.size());
+        for (qsizetype i = from; i < made.size(); ++i)
+            standard.append(made.at(i).Kind != HostsLineKind::Comment && IsStandardEntry(target, made.at(i)));
+        return done;
+    }
+};
+
+void TForm_BRT2_HV::StartLoading()
+{
+    // A load still running reads a file that is stale now: its result is dropped.
+    if (m_loader)
+        m_loader->wait();
+    auto load = std::make_shared<Load>();
+    load->target = HostsTargetOf(m_context);
+    m_pending = load;
+    QThread* loader = QThread::create([load] { load->read(); });
+    loader->setParent(this);
+    m_loader = loader;
+    connect(loader, &QThread::finished, this, [this, loader, load] {
+        if (m_loader == loader)
+            m_loader = nullptr;
+        loader->deleteLater();
+        ContinueLoading(load);
+    });
+    loader->start();
+}
+
+void TForm_BRT2_HV::ContinueLoading(const std::shared_ptr<Load>& load)
+{
+    if (m_pending != load)
+        return;
+    if (!load->build(kRowsPerStep)) {
+        QTimer::singleShot(0, this, [this, load] { ContinueLoading(load); });
+        return;
+    }
+    m_pending.reset();
+    ShowLoad(*load);
+}
+
+void TForm_BRT2_HV::FinishLoading()
+{
+    if (!m_pending)
+        return;
+    if (m_loader)
+        m_loader->wait();
+    const std::shared_ptr<Load> load = std::move(m_pending);
+    load->build(std::numeric_limits<qsizetype>::max());
+    ShowLoad(*load);
+}
+
 void TForm_BRT2_HV::ReloadHostsList()
 {
-    QList<HostsLine> rows;
-    m_model->setRows({});
-    m_counts = HostsCounts();
-    m_target = HostsTargetOf(m_context);
-    LoadHostsLines(m_context, this, rows, m_counts);
-    m_model->setRows(rows);
-    const bool hideStandard = ui->CheckBox_HideMS->isChecked();
-    const bool hideFilters = ui->CheckBox_HideFilter->isChecked();
-    for (int i = 0; i < rows.size(); ++i) {
-        const HostsLine& row = rows.at(i);
-        bool hidden = false;
-        if (hideStandard && (row.Kind == HostsLineKind::Comment || IsStandardEntry(m_target, row)))
-            hidden = true;
-        if (hideFilters && row.Kind == HostsLineKind::Filter)
-            hidden = true;
-        ui->VirtualDrawTree_HV->setRowHidden(i, QModelIndex(), hidden);
-    }
-    if (!m_target.path.isEmpty() && QFileInfo(m_target.path).isFile()) {
+    if (m_loader)
+        m_loader->wait();
+    m_pending.reset();
+    Load load;
+    load.target = HostsTargetOf(m_context);
+    load.read();
+    load.build(std::numeric_limits<qsizetype>::max());
+    ShowLoad(load);
+}
+
+// The load's rows go into the list in one go.
+void TForm_BRT2_HV::ShowLoad(Load& load)
+{
+    m_target = std::move(load.target);
+    m_counts = load.builder ? load.builder->counts() : HostsCounts();
+    m_stamp = load.stamp;
+    m_standard = std::move(load.standard);
+    if (load.found && !load.readable)
+        (m_context.dialogs ? *m_context.dialogs : platform::dialogs())
+            .messageBox(this, msg::MESSAGE_HV_HOSTSFILE_INUSE, m_context.AppTitle, platform::MsgIcon::Error);
+    m_model->setRows(load.builder ? std::move(load.builder->rows()) : QList<HostsLine>());
+    // a new model shows every row
+    m_hidden = QList<bool>(m_model->rows().size(), false);
+    ApplyHiddenRows();
+    if (load.found) {
         ui->StatusPanel1->setText(panelText(msg::MESSAGE_HV_PANEL1, m_counts.FilterCount));
         ui->StatusPanel2->setText(panelText(msg::MESSAGE_HV_PANEL2, m_counts.RedirectCount));
         ui->StatusPanel3->setText(panelText(msg::MESSAGE_HV_PANEL3, m_counts.CommentCount));
@@ -274,6 +385,43 @@ void TForm_BRT2_HV::ReloadHostsList()
         ui->StatusPanel2->setText(noCount(msg::MESSAGE_HV_PANEL2));
         ui->StatusPanel3->setText(noCount(msg::MESSAGE_HV_PANEL3));
     }
+    UpdateDetailPanel();
+    Q_EMIT HostsListLoaded();
+}
+
+// A row is hidden, never taken out: comments and standard entries with the one box, filters
+// with the other; redirects always show.
+void TForm_BRT2_HV::ApplyHiddenRows()
+{
+    const bool hideStandard = ui->CheckBox_HideMS->isChecked();
+    const bool hideFilters = ui->CheckBox_HideFilter->isChecked();
+    const QList<HostsLine>& rows = m_model->rows();
+    QTreeView* tree = ui->VirtualDrawTree_HV;
+    for (int i = 0; i < rows.size(); ++i) {
+        const HostsLineKind kind = rows.at(i).Kind;
+        const bool hidden = (hideStandard && (kind == HostsLineKind::Comment || m_standard.at(i))) ||
+                            (hideFilters && kind == HostsLineKind::Filter);
+        // only the rows that change: the view keeps a note for each hidden row
+        if (hidden != m_hidden.at(i)) {
+            tree->setRowHidden(i, QModelIndex(), hidden);
+            m_hidden[i] = hidden;
+        }
+    }
+}
+
+// The boxes filter the rows already loaded; the file is read again only when it has changed
+// since (or is another one now).
+void TForm_BRT2_HV::HideBoxToggled()
+{
+    if (m_pending)
+        return; // the load applies the boxes when it is done
+    const HostsTarget target = HostsTargetOf(m_context);
+    if (target.path != m_target.path || StampHostsFile(target.path) != m_stamp) {
+        StartLoading();
+        return;
+    }
+    ui->VirtualDrawTree_HV->selectionModel()->clear();
+    ApplyHiddenRows();
     UpdateDetailPanel();
 }
 
@@ -299,13 +447,44 @@ void TForm_BRT2_HV::TarnSTButton_DeleteLineClick()
     const QModelIndexList selected = ui->VirtualDrawTree_HV->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    const HostsLine row = m_model->rows().at(selected.first().row());
-    if (RemoveHostsLine(m_context, this, row))
-        ReloadHostsList();
+    const int index = selected.first().row();
+    const HostsLine row = m_model->rows().at(index);
+    HostsRemoval removal;
+    if (!RemoveHostsLine(m_context, this, row, &removal))
+        return;
+    // The file as loaded lost just that line: its row goes, and the list is what a new load
+    // would show. Anything else (the file had changed, the line was not there any more, the
+    // lines around it became one) reads the file anew.
+    if (!removal.removed || !removal.othersKept || removal.before != m_stamp) {
+        StartLoading();
+        return;
+    }
+    m_stamp = StampHostsFile(m_target.path);
+    switch (row.Kind) {
+    case HostsLineKind::Comment:
+        --m_counts.CommentCount;
+        break;
+    case HostsLineKind::Filter:
+        --m_counts.FilterCount;
+        break;
+    case HostsLineKind::Redirect:
+        --m_counts.RedirectCount;
+        break;
+    }
+    m_standard.removeAt(index);
+    m_hidden.removeAt(index);
+    ui->VirtualDrawTree_HV->selectionModel()->clear();
+    m_model->removeLine(index);
+    ui->StatusPanel1->setText(panelText(msg::MESSAGE_HV_PANEL1, m_counts.FilterCount));
+    ui->StatusPanel2->setText(panelText(msg::MESSAGE_HV_PANEL2, m_counts.RedirectCount));
+    ui->StatusPanel3->setText(panelText(msg::MESSAGE_HV_PANEL3, m_counts.CommentCount));
+    UpdateDetailPanel();
 }
 
 void TForm_BRT2_HV::ShowVerdict()
 {
+    // the verdict judges the whole file
+    FinishLoading();
     if (m_target.path.isEmpty() || !QFileInfo(m_target.path).isFile()) {
         // A missing file filters nothing, but calling it harmless would hide that it is gone.
         ui->UniHTMLabel_Details->hide();

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +70,15 @@ protected:
         window = std::make_unique<TForm_BRT2_HV>(context);
         window->show();
         QApplication::processEvents();
+        waitForLoad();
+    }
+    // The window reads its file after it shows: its events run until the list is filled.
+    void waitForLoad()
+    {
+        QDeadlineTimer enough(30000);
+        while (window->loading() && !enough.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        EXPECT_FALSE(window->loading());
     }
     template <typename T = QWidget> T* find(const char* name)
     {
@@ -387,6 +397,146 @@ TEST_F(HostsWindowTest, DataBasePathOutsideTheMachineShowsNoFile)
     EXPECT_EQ(dialogs.shown().at(1).text, msg::MESSAGE_HV_OVERWRITE_FAILED);
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(window->currentAction(), 1);
+}
+
+// What the list shows of a window's load: every row with all its fields and whether it is
+// hidden, and the status bar.
+QStringList listState(TForm_BRT2_HV& window)
+{
+    QStringList state;
+    auto* tree = window.findChild<QTreeView*>(QStringLiteral("VirtualDrawTree_HV"));
+    const QList<HostsLine>& rows = window.rows();
+    EXPECT_EQ(tree->model()->rowCount(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const HostsLine& row = rows.at(i);
+        state << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                     .arg(row.LineIndex)
+                     .arg(int(row.Kind))
+                     .arg(row.LineText, row.FilterHost, row.RedirectHost, row.RedirectAddress,
+                          tree->model()->index(i, 0).data().toString())
+                     .arg(tree->isRowHidden(i, QModelIndex()));
+    }
+    for (const char* panel : {"StatusPanel1", "StatusPanel2", "StatusPanel3"})
+        state << window.findChild<QLabel*>(QString::fromLatin1(panel))->text();
+    return state;
+}
+
+// The boxes filter the rows already loaded and a removal takes out one row; either way the list
+// is row for row what a new window shows on the same file with the same boxes.
+TEST_F(HostsWindowTest, HideBoxesAndRemovalLeaveTheListOfAFreshLoad)
+{
+    QByteArray file = "\xef\xbb\xbf# Kopf \xc3\xa4\r\n127.0.0.1 localhost\r\n::1\tLocalHost # lo\n\r\n";
+    for (int i = 0; i < 40; ++i) {
+        file += "127.0.0.1\tad" + QByteArray::number(i) + ".example # Werbung\r\n";
+        file += "  # Abschnitt " + QByteArray::number(i) + "\r";
+        file += "10.0.0." + QByteArray::number(i) + " intranet" + QByteArray::number(i) + "\n";
+        file += "1.2.3.4\r\n\t\r\n";
+    }
+    file += "0.0.0.0 last.example";
+    writeHosts(file);
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    const auto freshState = [&](bool hideStandard, bool hideFilters) {
+        TForm_BRT2_HV fresh(context);
+        fresh.findChild<QCheckBox*>(QStringLiteral("CheckBox_HideMS"))->setChecked(hideStandard);
+        fresh.findChild<QCheckBox*>(QStringLiteral("CheckBox_HideFilter"))->setChecked(hideFilters);
+        fresh.FinishLoading();
+        return listState(fresh);
+    };
+    auto* hideStandard = find<QCheckBox>("CheckBox_HideMS");
+    auto* hideFilters = find<QCheckBox>("CheckBox_HideFilter");
+    const QStringList opened = listState(*window);
+    EXPECT_EQ(opened, freshState(false, false));
+
+    struct Step
+    {
+        const char* what;
+        QCheckBox* box;
+        QString remove; // the entry of the row to remove; empty: none
+    };
+    const Step steps[] = {
+        {"hide comments and standard entries", hideStandard, {}},
+        {"hide filters", hideFilters, {}},
+        {"remove a redirect", nullptr, QStringLiteral("intranet7 -> 10.0.0.7")},
+        {"show filters", hideFilters, {}},
+        {"remove a filter", nullptr, QStringLiteral("ad12.example")},
+        {"show comments", hideStandard, {}},
+        {"remove a comment", nullptr, QStringLiteral("# Abschnitt 3")},
+        {"remove the last line", nullptr, QStringLiteral("last.example -> 0.0.0.0")},
+        {"remove an address alone", nullptr, QStringLiteral(" -> ")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.box) {
+            step.box->click();
+        } else {
+            selectRow(step.remove);
+            dialogs.setNextAnswer(MsgAnswer::Yes);
+            click("TarnSTButton_DeleteLine");
+            EXPECT_TRUE(find("UniHTMLabel_NoneSelected")->isVisible());
+        }
+        // nothing of it waits for a load
+        EXPECT_FALSE(window->loading());
+        EXPECT_EQ(listState(*window), freshState(hideStandard->isChecked(), hideFilters->isChecked()));
+    }
+    EXPECT_EQ(window->rows().size(), opened.size() - 3 - 5);
+}
+
+// The file changed behind the window: a box reads it anew, and a removal whose line has moved
+// removes nothing and shows the file as it is.
+TEST_F(HostsWindowTest, AFileChangedSinceTheLoadIsReadAnew)
+{
+    writeHosts("# a\r\n127.0.0.1 ads.example\r\n");
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    writeHosts("# a\r\n# b\r\n127.0.0.1 ads.example\r\n10.0.0.1 bank.example\r\n");
+    find<QCheckBox>("CheckBox_HideFilter")->click();
+    waitForLoad();
+    EXPECT_EQ(visibleEntries(), QStringList({"# a", "# b", "bank.example -> 10.0.0.1"}));
+    EXPECT_EQ(window->counts().CommentCount, 2);
+
+    find<QCheckBox>("CheckBox_HideFilter")->click();
+    selectRow(QStringLiteral("ads.example"));
+    writeHosts("127.0.0.1 ads.example\r\n# a\r\n");
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    click("TarnSTButton_DeleteLine");
+    waitForLoad();
+    EXPECT_EQ(hostsBytes(), QByteArray("127.0.0.1 ads.example\r\n# a\r\n"));
+    EXPECT_EQ(visibleEntries(), QStringList({"# a", "ads.example"}));
+}
+
+// A lone CR before the removed line and a LF after it become one line end: the lines after it
+// move up by two, and the list follows the file.
+TEST_F(HostsWindowTest, RemovalThatJoinsTheLinesAroundItShowsTheFileAsItIsThen)
+{
+    writeHosts("# a\r127.0.0.1 ads.example\n\n10.0.0.1 bank.example\r\n");
+    open();
+    click("TarnSTButtonGDIP_ShowAll");
+    selectRow(QStringLiteral("ads.example"));
+    dialogs.setNextAnswer(MsgAnswer::Yes);
+    click("TarnSTButton_DeleteLine");
+    waitForLoad();
+    EXPECT_EQ(hostsBytes(), QByteArray("# a\r\n10.0.0.1 bank.example\r\n"));
+    TForm_BRT2_HV fresh(context);
+    fresh.FinishLoading();
+    EXPECT_EQ(listState(*window), listState(fresh));
+    EXPECT_EQ(window->rows().size(), 2);
+}
+
+// The window shows before its file is read; the list fills when the load is done.
+TEST_F(HostsWindowTest, OpensBeforeItsFileIsRead)
+{
+    writeHosts("# a\r\n127.0.0.1 ads.example\r\n");
+    window = std::make_unique<TForm_BRT2_HV>(context);
+    bool loaded = false;
+    QObject::connect(window.get(), &TForm_BRT2_HV::HostsListLoaded, [&] { loaded = true; });
+    EXPECT_TRUE(window->loading());
+    EXPECT_EQ(tree()->model()->rowCount(), 0);
+    window->show();
+    waitForLoad();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(tree()->model()->rowCount(), 2);
+    EXPECT_EQ(status("StatusPanel1"), msg::MESSAGE_HV_PANEL1 + " 1");
 }
 
 TEST_F(HostsWindowTest, ResizingFollowsTheWindow)
