@@ -73,15 +73,8 @@ QList<HostsLine> ruleRows(const QStringList& lines)
     return rows;
 }
 
-void expectSameAsTheRule(const QByteArray& bytes)
+void expectRows(const QList<HostsLine>& expected, const QList<HostsLine>& rows, const HostsCounts& counts)
 {
-    const HostsFileBytes file = SplitHostsFile(bytes);
-    const QStringList texts = HostsFileTexts(file);
-    ASSERT_EQ(ruleTexts(file), texts);
-    QList<HostsLine> rows;
-    HostsCounts counts;
-    ClassifyHostsLines(texts, rows, counts);
-    const QList<HostsLine> expected = ruleRows(texts);
     ASSERT_EQ(expected.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
@@ -99,6 +92,39 @@ void expectSameAsTheRule(const QByteArray& bytes)
     EXPECT_EQ(count(HostsLineKind::Comment), counts.CommentCount);
     EXPECT_EQ(count(HostsLineKind::Filter), counts.FilterCount);
     EXPECT_EQ(count(HostsLineKind::Redirect), counts.RedirectCount);
+}
+
+// The lines as texts sorted by the passes, the file's bytes sorted at once, and the same made a
+// few rows at a time: each gives the rule's rows.
+void expectSameAsTheRule(const QByteArray& bytes)
+{
+    const HostsFileBytes file = SplitHostsFile(bytes);
+    const QStringList texts = HostsFileTexts(file);
+    ASSERT_EQ(ruleTexts(file), texts);
+    const QList<HostsLine> expected = ruleRows(texts);
+    {
+        SCOPED_TRACE("texts");
+        QList<HostsLine> rows;
+        HostsCounts counts;
+        ClassifyHostsLines(texts, rows, counts);
+        expectRows(expected, rows, counts);
+    }
+    {
+        SCOPED_TRACE("bytes");
+        QList<HostsLine> rows;
+        HostsCounts counts;
+        ClassifyHostsFile(bytes, rows, counts);
+        expectRows(expected, rows, counts);
+    }
+    {
+        SCOPED_TRACE("a few rows at a time");
+        HostsRowBuilder builder(bytes);
+        qsizetype steps = 0;
+        while (!builder.build(7))
+            ASSERT_LE(++steps, expected.size() / 7 + 1);
+        EXPECT_EQ(steps, expected.isEmpty() ? 0 : (expected.size() - 1) / 7);
+        expectRows(expected, builder.rows(), builder.counts());
+    }
 }
 
 // Lines of every kind: blanks and tabs around, comments after entries, loopback addresses
@@ -170,3 +196,62 @@ TEST(HostsLinesOnePass, ALargeFileGivesTheRowsOfTheRule)
 {
     expectSameAsTheRule(platform::encodeAnsi(mixedText(20000)));
 }
+
+namespace {
+
+// Removing each line of a file: the bytes are those of the file split into its lines with that
+// line left out, and where the other lines are said to keep their places a new reading gives the
+// old rows without that line's, the lines after it one up.
+TEST(HostsLinesOnePass, RemovingALineLeavesEveryOtherByteAndSaysWhetherTheRowsStay)
+{
+    const QString text = mixedText(30);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype joining; // the line whose removal joins its neighbours' line ends; -1: none
+    } cases[] = {
+        {"ANSI", platform::encodeAnsi(text), -1},
+        {"UTF-8 without a last line end", "\xef\xbb\xbf" + text.toUtf8() + "0.0.0.0 x", -1},
+        {"UTF-16LE with an odd last byte",
+         "\xff\xfe" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text)) + "A", -1},
+        {"a lone CR before, a LF after", "# a\r127.0.0.1 b\n\n1.2.3.4 c\r\n", 1},
+        {"UTF-16BE: a lone CR before, a LF after", QByteArray("\xfe\xff\0a\0\r\0b\0\n\0\n\0c", 14), 1},
+        {"lone CRs and LFs", "\r\r\n\n\r\n\r# x\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostsFileLayout layout = LayoutHostsFile(c.bytes);
+        const HostsFileBytes file = SplitHostsFile(c.bytes);
+        ASSERT_EQ(layout.lines.size(), file.lines.size());
+        QList<HostsLine> rows;
+        HostsCounts counts;
+        ClassifyHostsFile(c.bytes, rows, counts);
+        for (qsizetype line = 0; line < layout.lines.size(); ++line) {
+            SCOPED_TRACE(line);
+            HostsFileBytes without = file;
+            without.lines.removeAt(line);
+            bool othersKept = false;
+            const QByteArray bytes = WithoutHostsLine(c.bytes, layout, line, &othersKept);
+            EXPECT_EQ(bytes, JoinHostsFile(without));
+            EXPECT_EQ(othersKept, line != c.joining);
+            QList<HostsLine> expected;
+            for (HostsLine row : rows) {
+                if (row.LineIndex == line)
+                    continue;
+                if (row.LineIndex > line)
+                    --row.LineIndex;
+                expected.append(row);
+            }
+            QList<HostsLine> after;
+            HostsCounts afterCounts;
+            ClassifyHostsFile(bytes, after, afterCounts);
+            if (othersKept)
+                expectRows(expected, after, afterCounts);
+            else
+                EXPECT_NE(after.size(), expected.size());
+        }
+    }
+}
+
+} // namespace
