@@ -140,7 +140,11 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
     ui->TntStatusBar1->raise();
     // the page control shows the page of the current action again
     AdvTabSetClick();
-    // 7. The window shows at once; the list fills when the file is read.
+    // 7. The window shows at once; the list fills when the file is read, and until then the
+    // status bar gives its captions without numbers.
+    ui->StatusPanel1->setText(msg::MESSAGE_HV_PANEL1);
+    ui->StatusPanel2->setText(msg::MESSAGE_HV_PANEL2);
+    ui->StatusPanel3->setText(msg::MESSAGE_HV_PANEL3);
     StartLoading();
     QWidget::setTabOrder(m_exBar, ui->PageControl1);
     m_exBar->setFocus(Qt::OtherFocusReason);
