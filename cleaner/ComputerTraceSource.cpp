@@ -1,6 +1,7 @@
 #include "ComputerTraceSource.h"
 
 #include "AppContext.h"
+#include "CacheWalk.h"
 #include "ChangeJournal.h"
 #include "FileHelpers.h"
 #include "ICnoGUI.h"
@@ -10,10 +11,10 @@
 #include "TextHelpers.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -218,28 +219,25 @@ void ComputerTraceSource::scanCache(int index, QList<TraceRow>& rows)
     const QFileInfo top(folder);
     if (top.isSymLink() || !top.isDir())
         return;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    int seen = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (++seen % 64 == 0) {
+    // The walk follows no link below the folder, so every file it yields lies inside the root.
+    const QString prefix = top.absoluteFilePath() + QLatin1Char('/');
+    const QStringList match = {root}; // one list shared by every row
+    cachewalk::walkFiles(
+        top.absoluteFilePath(), cachewalk::Order::AsRead,
+        [&](const QString& relative, qint64 size) {
+            TraceRow row;
+            row.Browser = profile.browser;
+            row.Name = relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1);
+            row.LocalPath = prefix + relative;
+            row.Size = size32(size);
+            row.RowKey = index;
+            row.Match = match;
+            rows.append(std::move(row));
+        },
+        [this] {
             pump();
-            if (m_run.AbortRequested)
-                return;
-        }
-        const QFileInfo info(path);
-        if (info.isSymLink() || !info.isFile() || !platform::isInsideWithoutLinks(root, path))
-            continue;
-        TraceRow row;
-        row.Browser = profile.browser;
-        row.Name = info.fileName();
-        row.LocalPath = info.absoluteFilePath();
-        row.Size = size32(info.size());
-        row.RowKey = index;
-        row.Match = {root};
-        rows.append(row);
-    }
+            return !m_run.AbortRequested;
+        });
 }
 
 void ComputerTraceSource::scanDatabase(int index, const QString& path, BrowserDatabaseKind kind,
@@ -279,11 +277,8 @@ void ComputerTraceSource::scanDatabase(int index, const QString& path, BrowserDa
 void ComputerTraceSource::AddRows(TraceListModel& cache, TraceListModel& cookies, TraceListModel& history)
 {
     TraceListModel* lists[] = {&cache, &cookies, &history};
-    for (int k = 0; k < 3; ++k) {
-        for (const TraceRow& row : std::as_const(m_found[k]))
-            lists[k]->append(row);
-        m_found[k].clear();
-    }
+    for (int k = 0; k < 3; ++k)
+        lists[k]->appendRows(std::exchange(m_found[k], {}));
 }
 
 void ComputerTraceSource::DeleteChecked(TraceListModel* const (&lists)[3], const DeletionChoice&,
@@ -297,14 +292,13 @@ void ComputerTraceSource::DeleteChecked(TraceListModel* const (&lists)[3], const
             break;
         deleteFiles(*list);
         deleteDatabaseRows(*list);
-        for (qsizetype i = list->size() - 1; i >= 0; --i)
-            if (list->row(i).Deleted)
-                list->removeRowAt(i);
+        list->removeDeletedRows();
     }
 }
 
 void ComputerTraceSource::deleteFiles(TraceListModel& list)
 {
+    platform::RecycleBinRun trash;
     for (qsizetype i = 0; i < list.size() && !m_run.AbortRequested; ++i) {
         TraceRow& row = list.row(i);
         if (!list.isChecked(i) || row.Browser == InternetExplorer || row.Record != TraceRecord::None)
@@ -323,11 +317,12 @@ void ComputerTraceSource::deleteFiles(TraceListModel& list)
         }
         // A link anywhere below the cache folder (put there since the search) leaves the row,
         // and so does a file another program holds.
-        const QString root = row.Match.first();
-        if (!platform::isInsideWithoutLinks(root, row.LocalPath) || IsFileLocked(row.LocalPath))
-            continue;
-        if (!platform::moveToRecycleBinInside(root, row.LocalPath) &&
-            (QFileInfo::exists(row.LocalPath) || QFileInfo(row.LocalPath).isSymLink()))
+        // The move opens each folder from the root down without following a link and probes the
+        // file's locks through them.
+        using Outcome = platform::RecycleBinRun::Outcome;
+        const Outcome outcome = trash.moveInsideUnlessHeld(row.Match.first(), row.LocalPath);
+        if (outcome != Outcome::Moved && (outcome != Outcome::Failed || QFileInfo::exists(row.LocalPath) ||
+                                          QFileInfo(row.LocalPath).isSymLink()))
             continue;
         ++m_run.DeletedCount;
         m_run.DeletedBytes += row.Size;

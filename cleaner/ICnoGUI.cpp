@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "AppContext.h"
 #include "AtomicFile.h"
+#include "CacheWalk.h"
 #include "FileHelpers.h"
 #include "IniFile.h"
 #include "Machine.h"
@@ -41,6 +42,24 @@ bool isPlainFolderName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/'));
+}
+
+// The native path of a Windows path on drive C: named plainly ("C:\\" and names, none of
+// them "." or ".."), as the machine names it when every name exists in exactly that case;
+// empty for any other path.
+QString exactNativePath(const QString& root, const QString& windows)
+{
+    if (!windows.startsWith(QLatin1String("C:\\")) || windows.contains(QLatin1Char('/')) ||
+        windows.contains(QChar(0)))
+        return {};
+    QString native = root;
+    for (const QStringView name : QStringView(windows).mid(3).split(QLatin1Char('\\'))) {
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return {};
+        native += QLatin1Char('/');
+        native += name;
+    }
+    return native == root ? QString() : native;
 }
 
 } // namespace
@@ -102,6 +121,8 @@ void ICnoGUI::ClearFileLists()
     for (QStringList* list : {&OperaCacheFiles, &OperaCookieFiles, &OperaHistoryFiles, &FirefoxCacheFiles,
                               &FirefoxCookieFiles, &FirefoxHistoryFiles})
         list->clear();
+    OperaCacheSizes.clear();
+    FirefoxCacheSizes.clear();
 }
 
 void ICnoGUI::addIfFile(const QString& path, QStringList& list) const
@@ -117,7 +138,7 @@ void ICnoGUI::addIfFile(const QString& path, QStringList& list) const
         list.append(windows);
 }
 
-void ICnoGUI::addTree(const QString& folder, QStringList& list, bool pumpEvents)
+void ICnoGUI::addTree(const QString& folder, QStringList& list, QList<qint64>& sizes)
 {
     if (folder.isEmpty())
         return;
@@ -125,23 +146,29 @@ void ICnoGUI::addTree(const QString& folder, QStringList& list, bool pumpEvents)
     // A cache folder reached through a link points elsewhere: not ours to empty.
     if (!platform::isInsideWithoutLinks(machineRoot(), resolved) || !QFileInfo(resolved).isDir())
         return;
-    QStringList found;
-    // The search itself does not enter linked sub-folders; each file is checked on its own.
-    FindFilesRecursive(QFileInfo(resolved).absoluteFilePath() + QLatin1Char('/'), QStringLiteral("*.*"),
-                       found);
-    for (const QString& path : found) {
-        if (pumpEvents) {
+    const QString top = QFileInfo(resolved).absoluteFilePath();
+    // Below the folder the walk itself follows no link, and a path it yields names one file
+    // exactly: its Windows spelling is the folder's with the names the walk went through.
+    QString windowsTop = listablePath(top);
+    if (windowsTop.isEmpty())
+        return;
+    if (!windowsTop.endsWith(QLatin1Char('\\')))
+        windowsTop += QLatin1Char('\\');
+    cachewalk::walkFiles(
+        top, cachewalk::Order::SortedFilesFirst,
+        [&](const QString& relative, qint64 size) {
+            // A "\\" in a name would make the row's Windows path name another file.
+            if (relative.contains(QLatin1Char('\\')))
+                return;
+            list.append(windowsTop + QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\')));
+            // A name with wildcards has its size looked up as any file of the lists is.
+            sizes.append(relative.contains(QLatin1Char('*')) || relative.contains(QLatin1Char('?')) ? -2
+                                                                                                    : size);
+        },
+        [this] {
             pump();
-            if (AbortRequested)
-                continue;
-        }
-        const QFileInfo info(path);
-        if (info.isSymLink() || !info.isFile())
-            continue;
-        const QString windows = listablePath(info.absoluteFilePath());
-        if (!windows.isEmpty())
-            list.append(windows);
-    }
+            return !AbortRequested;
+        });
 }
 
 int ICnoGUI::ScanTraces(TraceKind kind, TraceBrowser browser)
@@ -163,6 +190,9 @@ int ICnoGUI::ScanTraces(TraceKind kind, TraceBrowser browser)
 
     QStringList& list = fileList(kind, browser);
     list.clear();
+    QList<qint64>& sizes = browser == Opera ? OperaCacheSizes : FirefoxCacheSizes;
+    if (kind == TraceKind::Cache)
+        sizes.clear();
     if (browser == Opera) {
         const QString profile = FindOperaProfile();
         if (profile.isEmpty())
@@ -170,7 +200,7 @@ int ICnoGUI::ScanTraces(TraceKind kind, TraceBrowser browser)
         const QString base = profile + QLatin1Char('/');
         switch (kind) {
         case TraceKind::Cache:
-            addTree(base + QStringLiteral("Cache4"), list, true);
+            addTree(base + QStringLiteral("Cache4"), list, sizes);
             break;
         case TraceKind::Cookies:
             addIfFile(base + QStringLiteral("cookies4.dat"), list);
@@ -202,9 +232,9 @@ int ICnoGUI::ScanTraces(TraceKind kind, TraceBrowser browser)
         const QString folder = roaming + profile.Folder + QLatin1Char('/');
         switch (kind) {
         case TraceKind::Cache:
-            addTree(folder + QStringLiteral("Cache"), list, false);
+            addTree(folder + QStringLiteral("Cache"), list, sizes);
             if (!local.isEmpty())
-                addTree(local + profile.Folder + QStringLiteral("/Cache"), list, false);
+                addTree(local + profile.Folder + QStringLiteral("/Cache"), list, sizes);
             break;
         case TraceKind::Cookies:
             addIfFile(folder + QStringLiteral("Cookies.txt"), list);
@@ -230,6 +260,75 @@ int ICnoGUI::DeleteIeEntries(const QString& pattern, quint32 filter)
     return walkIeEntries(pattern, filter, true);
 }
 
+namespace {
+
+// The rows of Internet Explorer by their URL in capitals, as FindCheckedIeRow compares them:
+// the first checked row of a URL is found without reading the whole list. Rows found so far
+// in a search wait beside the list and rows deleted stay in it, marked, until the walk ends,
+// so the row numbers the index holds stay valid throughout.
+class IeRowIndex
+{
+public:
+    explicit IeRowIndex(TraceListModel* list) : m_list(list)
+    {
+        if (!m_list)
+            return;
+        m_rows.reserve(m_list->size());
+        for (qsizetype i = 0; i < m_list->size(); ++i)
+            if (m_list->row(i).Browser == InternetExplorer)
+                m_rows[asciiUpper(m_list->row(i).Url)].append(i);
+    }
+
+    // The first checked row of the URL in the list, or -1.
+    qsizetype find(const QString& url) const
+    {
+        const auto it = m_rows.constFind(asciiUpper(url));
+        if (it == m_rows.cend())
+            return -1;
+        for (const qsizetype at : *it) {
+            if (at >= m_list->size())
+                return at; // found in this search, not yet in the list: checked
+            if (m_list->isChecked(at) && !m_list->row(at).Deleted)
+                return at;
+        }
+        return -1;
+    }
+
+    // A row of this search, to be appended when the walk ends.
+    void add(TraceRow&& row)
+    {
+        m_rows[asciiUpper(row.Url)].append(m_list->size() + m_found.size());
+        m_found.append(std::move(row));
+    }
+
+    // A row deleted: it leaves the list when the walk ends.
+    void remove(qsizetype at)
+    {
+        m_list->row(at).Deleted = true;
+        QList<qsizetype>& rows = m_rows[asciiUpper(m_list->row(at).Url)];
+        rows.removeOne(at);
+        m_removed = true;
+    }
+
+    // The list as the walk leaves it.
+    void finish()
+    {
+        if (!m_list)
+            return;
+        if (m_removed)
+            m_list->removeDeletedRows();
+        m_list->appendRows(std::move(m_found));
+    }
+
+private:
+    TraceListModel* m_list;
+    QHash<QString, QList<qsizetype>> m_rows;
+    QList<TraceRow> m_found;
+    bool m_removed = false;
+};
+
+} // namespace
+
 int ICnoGUI::walkIeEntries(const QString& pattern, quint32 filter, bool deleting)
 {
     // A run already stopped takes not even the first entry.
@@ -238,25 +337,26 @@ int ICnoGUI::walkIeEntries(const QString& pattern, quint32 filter, bool deleting
     std::unique_ptr<platform::UrlCacheEnumeration> walk = m_urlCache.find(pattern, filter);
     if (!walk)
         return 0;
+    IeRowIndex rows(TargetList);
     int count = 0;
     auto handle = [&](const platform::UrlCacheEntry& entry, bool first) {
         if (!AcceptIeEntry(entry))
             return;
         if (deleting) {
-            const int at = FindCheckedIeRow(entry.sourceUrl);
+            const qsizetype at = TargetList ? rows.find(entry.sourceUrl) : -1;
             if (at < 0)
                 return;
             if (m_urlCache.deleteEntry(entry.sourceUrl)) {
                 ++count;
                 ++DeletedCount;
                 DeletedBytes += entry.size;
-                TargetList->removeRowAt(at);
+                rows.remove(at);
             }
             if (advanceProgress)
                 advanceProgress();
             return;
         }
-        if (!first && FindCheckedIeRow(entry.sourceUrl) >= 0)
+        if (!first && TargetList && rows.find(entry.sourceUrl) >= 0)
             return;
         ++count;
         if (TargetList) {
@@ -266,7 +366,7 @@ int ICnoGUI::walkIeEntries(const QString& pattern, quint32 filter, bool deleting
             row.Name = afterLastBackslash(entry.localFile);
             row.Size = qint32(entry.size);
             row.Url = entry.sourceUrl;
-            TargetList->append(row);
+            rows.add(std::move(row));
         }
     };
 
@@ -286,6 +386,7 @@ int ICnoGUI::walkIeEntries(const QString& pattern, quint32 filter, bool deleting
         failures = 0;
         handle(entry, false);
     }
+    rows.finish();
     return count;
 }
 
@@ -411,23 +512,39 @@ bool ICnoGUI::IsFirefoxRunning() const
     return platform::isProcessRunning(QStringLiteral("firefox.exe"));
 }
 
-int ICnoGUI::AddFileRows(const QStringList& files, TraceListModel& list, TraceBrowser browser)
+int ICnoGUI::AddFileRows(const QStringList& files, TraceListModel& list, TraceBrowser browser,
+                         const QList<qint64>* sizes)
 {
-    for (const QString& path : files) {
+    const bool sized = sizes && sizes->size() == files.size();
+    QList<TraceRow> rows;
+    rows.reserve(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files.at(i);
         TraceRow row;
         row.Browser = browser;
         row.LocalPath = path;
         row.Name = afterLastBackslash(path);
-        const QString native = m_context.machine->nativePath(path);
-        row.Size = native.isEmpty() ? -1 : qint32(quint32(quint64(GetFileSize64(native))));
-        list.append(row);
+        qint64 size = sized ? sizes->at(i) : -2;
+        if (size == -2) {
+            const QString native = m_context.machine->nativePath(path);
+            size = native.isEmpty() ? -1 : GetFileSize64(native);
+            if (native.isEmpty()) {
+                row.Size = -1;
+                rows.append(std::move(row));
+                continue;
+            }
+        }
+        row.Size = qint32(quint32(quint64(size)));
+        rows.append(std::move(row));
     }
+    list.appendRows(std::move(rows));
     return int(files.size());
 }
 
 void ICnoGUI::DeleteFileRows(TraceListModel& list)
 {
     const QString root = machineRoot();
+    platform::RecycleBinRun trash;
     for (qsizetype i = 0; i < list.size() && !AbortRequested; ++i) {
         if (!list.isChecked(i) || list.row(i).Browser == InternetExplorer)
             continue;
@@ -437,6 +554,23 @@ void ICnoGUI::DeleteFileRows(TraceListModel& list)
         if (advanceProgress)
             advanceProgress();
         pump();
+        // A row mostly names its file exactly as it lies: the move then opens each folder from
+        // the root down without following a link and probes the file's locks through them,
+        // which shows all that the checks below show. Any other answer than "not there" stands.
+        const QString direct = exactNativePath(root, row.LocalPath);
+        if (!direct.isEmpty()) {
+            using Outcome = platform::RecycleBinRun::Outcome;
+            const Outcome outcome = trash.moveInsideUnlessHeld(root, direct);
+            if (outcome != Outcome::NotReached) {
+                if (outcome != Outcome::Moved && (outcome != Outcome::Failed || QFileInfo::exists(direct) ||
+                                                  QFileInfo(direct).isSymLink()))
+                    continue;
+                ++DeletedCount;
+                DeletedBytes += row.Size;
+                row.Deleted = true;
+                continue;
+            }
+        }
         // The folders may have changed since the search: a path the machine no longer names, a
         // way up by "..", or a link anywhere on the way (the file itself included) leaves the
         // row as it is, and so does a file another program holds.
@@ -446,16 +580,13 @@ void ICnoGUI::DeleteFileRows(TraceListModel& list)
             continue;
         // The move itself opens each folder without following links, so a swap made meanwhile
         // is refused as well.
-        if (!platform::moveToRecycleBinInside(root, native) &&
-            (QFileInfo::exists(native) || QFileInfo(native).isSymLink()))
+        if (!trash.moveInside(root, native) && (QFileInfo::exists(native) || QFileInfo(native).isSymLink()))
             continue;
         ++DeletedCount;
         DeletedBytes += row.Size;
         row.Deleted = true;
     }
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
-        if (list.row(i).Deleted)
-            list.removeRowAt(i);
+    list.removeDeletedRows();
 }
 
 QString CookieSiteOfUrl(const QString& url)

@@ -30,6 +30,8 @@ public:
     QList<FirefoxProfile> FirefoxProfiles;
     QStringList OperaCacheFiles, OperaCookieFiles, OperaHistoryFiles;
     QStringList FirefoxCacheFiles, FirefoxCookieFiles, FirefoxHistoryFiles;
+    // The size of each cache file as the search met it, beside the list of its files.
+    QList<qint64> OperaCacheSizes, FirefoxCacheSizes;
     QStringList KeepSites;
     TraceListModel* TargetList = nullptr;
     bool AbortRequested = false;
@@ -53,7 +55,10 @@ public:
     QString FindOperaProfile() const; // native folder or empty
     void FindFirefoxProfiles();
     bool IsFirefoxRunning() const;
-    int AddFileRows(const QStringList& files, TraceListModel& list, TraceBrowser browser);
+    // `sizes`, when given and as long as `files`, holds the sizes the search met; else each file
+    // is looked up again.
+    int AddFileRows(const QStringList& files, TraceListModel& list, TraceBrowser browser,
+                    const QList<qint64>* sizes = nullptr);
     void ClearFileLists();
 
     int DeleteIeEntries(const QString& pattern, quint32 filter);
@@ -68,8 +73,9 @@ private:
     // Adds a file when it is a real file reached without any symbolic link from the machine
     // folder down.
     void addIfFile(const QString& path, QStringList& list) const;
-    // Adds every file of the folder tree; the folder must be reached without links too.
-    void addTree(const QString& folder, QStringList& list, bool pumpEvents);
+    // Adds every file of the folder tree, with its size; the folder must be reached without
+    // links too.
+    void addTree(const QString& folder, QStringList& list, QList<qint64>& sizes);
     void pump() const;
     int walkIeEntries(const QString& pattern, quint32 filter, bool deleting);
     // The root that no scan or deletion leaves and below which no link is followed.

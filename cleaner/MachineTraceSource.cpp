@@ -21,8 +21,8 @@ int MachineTraceSource::ScanTraces(TraceKind kind, TraceBrowser browser)
 
 void MachineTraceSource::AddRows(TraceListModel& cache, TraceListModel& cookies, TraceListModel& history)
 {
-    m_logic.AddFileRows(m_logic.FirefoxCacheFiles, cache, Firefox);
-    m_logic.AddFileRows(m_logic.OperaCacheFiles, cache, Opera);
+    m_logic.AddFileRows(m_logic.FirefoxCacheFiles, cache, Firefox, &m_logic.FirefoxCacheSizes);
+    m_logic.AddFileRows(m_logic.OperaCacheFiles, cache, Opera, &m_logic.OperaCacheSizes);
     m_logic.AddFileRows(m_logic.FirefoxCookieFiles, cookies, Firefox);
     m_logic.AddFileRows(m_logic.OperaCookieFiles, cookies, Opera);
     m_logic.AddFileRows(m_logic.FirefoxHistoryFiles, history, Firefox);

@@ -174,6 +174,52 @@ void TraceListModel::append(const TraceRow& row, bool checked)
     endInsertRows();
 }
 
+void TraceListModel::appendRows(QList<TraceRow>&& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (TraceRow& row : rows)
+        m_rows.append({std::move(row), true});
+    rows.clear();
+    endInsertRows();
+}
+
+void TraceListModel::removeDeletedRows()
+{
+    // Each run removed on its own moves every row after it: beyond a few runs the list is
+    // rebuilt at once.
+    constexpr int kMostRuns = 32;
+    int runs = 0;
+    for (qsizetype i = 0; i < m_rows.size() && runs <= kMostRuns; ++i)
+        if (m_rows.at(i).row.Deleted && (i == 0 || !m_rows.at(i - 1).row.Deleted))
+            ++runs;
+    if (runs == 0)
+        return;
+    if (runs > kMostRuns) {
+        beginResetModel();
+        m_rows.removeIf([](const Entry& e) { return e.row.Deleted; });
+        endResetModel();
+        return;
+    }
+    qsizetype end = m_rows.size();
+    while (end > 0) {
+        if (!m_rows.at(end - 1).row.Deleted) {
+            --end;
+            continue;
+        }
+        qsizetype first = end - 1;
+        while (first > 0 && m_rows.at(first - 1).row.Deleted)
+            --first;
+        beginRemoveRows(QModelIndex(), int(first), int(end - 1));
+        m_rows.remove(first, end - first);
+        endRemoveRows();
+        end = first;
+    }
+}
+
 void TraceListModel::removeRowAt(qsizetype i)
 {
     beginRemoveRows(QModelIndex(), int(i), int(i));

@@ -80,7 +80,12 @@ public:
     void setChecked(qsizetype i, bool checked);
     void setAllChecked(bool checked);
     void append(const TraceRow& row, bool checked = true);
+    // Appends the rows, checked, as one insertion.
+    void appendRows(QList<TraceRow>&& rows);
     void removeRowAt(qsizetype i);
+    // Removes every row marked Deleted; a few runs of rows go as removals of their own, many
+    // as one reset of the list.
+    void removeDeletedRows();
     void clear();
     int checkedCount() const;
     qint64 checkedBytes() const;

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -302,42 +305,124 @@ Fd openParentBelow(const QString& root, const QString& path, QByteArray* name)
     if (parts.isEmpty())
         return {};
     Fd current = openChosenDir(cleanRoot);
+    *name = QFile::encodeName(parts.last());
+    if (parts.size() == 1 || !current.valid())
+        return current;
+    // One call where the system can refuse every link on the way itself; else folder by folder.
+    struct open_how how = {};
+    how.flags = kDirFlags | O_NOFOLLOW;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+    const QByteArray folders =
+        QFile::encodeName(QStringList(parts.mid(0, parts.size() - 1)).join(QLatin1Char('/')));
+    const long fd = ::syscall(SYS_openat2, current.get(), folders.constData(), &how, sizeof how);
+    if (fd >= 0)
+        return Fd(int(fd));
+    if (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG)
+        return {};
     for (qsizetype i = 0; i + 1 < parts.size() && current.valid(); ++i)
         current = openSubDir(current, QFile::encodeName(parts.at(i)), false);
-    *name = QFile::encodeName(parts.last());
     return current;
 }
 
-bool trashBelow(const QString& root, const QString& path, bool refuseLink)
+} // namespace
+
+// The trashes a run has found so far: the home trash and that of each other file system.
+struct RecycleBinRun::Trashes
 {
+    bool homeLooked = false;
+    Trash home;
+    bool homeOpened = false;
+    bool homeDeviceKnown = false;
+    dev_t homeDevice = 0;
+    QHash<dev_t, std::shared_ptr<Trash>> tops; // null: that file system has no trash to use
+};
+
+namespace {
+
+// The file's trash: its file system's, found once per run. Null when there is none to use.
+const Trash* trashFor(RecycleBinRun::Trashes& run, dev_t device, const QString& original)
+{
+    if (!run.homeLooked) {
+        run.homeLooked = true;
+        run.homeOpened = openHomeTrash(run.home);
+        run.homeDeviceKnown = homeTrashDevice(&run.homeDevice);
+    }
+    if (run.homeOpened && run.home.device == device)
+        return &run.home;
+    // A file on the home trash's own file system has no other trash.
+    if (run.homeDeviceKnown && run.homeDevice == device)
+        return nullptr;
+    const auto known = run.tops.constFind(device);
+    if (known != run.tops.cend())
+        return known->get();
+    std::shared_ptr<Trash> top;
+    const QString folder = QFileInfo(QFileInfo(original).absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty()) {
+        auto found = std::make_shared<Trash>();
+        if (openTopTrash(topDirectory(folder, device), *found) && found->device == device)
+            top = found;
+    }
+    // A folder that cannot be found now (the file's own) is no answer for the whole device.
+    if (top || !folder.isEmpty())
+        run.tops.insert(device, top);
+    return top.get();
+}
+
+// Whether another process holds a lock on the file, or it cannot be opened to read and write.
+bool heldByOther(int parent, const QByteArray& name)
+{
+    const int fd = ::openat(parent, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+RecycleBinRun::Outcome trashBelow(const QString& root, const QString& path, bool refuseLink, bool refuseHeld,
+                                  RecycleBinRun::Trashes& run)
+{
+    using Outcome = RecycleBinRun::Outcome;
     QByteArray name;
     const Fd parent = openParentBelow(root, path, &name);
     struct stat st
     {
     };
     if (!parent.valid() || ::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+        return Outcome::NotReached;
     if (refuseLink && S_ISLNK(st.st_mode))
-        return false;
+        return Outcome::Link;
+    if (refuseHeld && heldByOther(parent.get(), name))
+        return Outcome::Held;
     const QString original = QDir::cleanPath(path);
 
     // Without a home there is no trash of the user's at all.
     if (dataHome().isEmpty())
-        return false;
-    Trash trash;
-    if (openHomeTrash(trash) && trash.device == st.st_dev)
-        return moveIntoTrash(trash, parent.get(), name, original);
-    // A file on the home trash's own file system has no other trash.
-    dev_t homeDevice = 0;
-    if (homeTrashDevice(&homeDevice) && homeDevice == st.st_dev)
-        return false;
-    const QString folder = QFileInfo(QFileInfo(original).absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        return false;
-    Trash top;
-    if (!openTopTrash(topDirectory(folder, st.st_dev), top) || top.device != st.st_dev)
-        return false;
-    return moveIntoTrash(top, parent.get(), name, original);
+        return Outcome::Failed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Trash* trash = trashFor(run, st.st_dev, original);
+        if (!trash)
+            return Outcome::Failed;
+        if (moveIntoTrash(*trash, parent.get(), name, original))
+            return Outcome::Moved;
+        // The trash found earlier may have gone since: looked for once more, afresh.
+        struct stat files
+        {
+        };
+        if (attempt > 0 || (::fstat(trash->files.get(), &files) == 0 && files.st_nlink > 0))
+            return Outcome::Failed;
+        run = RecycleBinRun::Trashes();
+    }
+    return Outcome::Failed;
+}
+
+bool trashBelow(const QString& root, const QString& path, bool refuseLink)
+{
+    RecycleBinRun::Trashes run;
+    return trashBelow(root, path, refuseLink, false, run) == RecycleBinRun::Outcome::Moved;
 }
 
 } // namespace
@@ -352,6 +437,22 @@ bool moveToRecycleBin(const QString& nativePath)
 bool moveToRecycleBinInside(const QString& root, const QString& nativePath)
 {
     return trashBelow(root, nativePath, true);
+}
+
+RecycleBinRun::RecycleBinRun() : m_trashes(std::make_unique<Trashes>())
+{
+}
+
+RecycleBinRun::~RecycleBinRun() = default;
+
+bool RecycleBinRun::moveInside(const QString& root, const QString& nativePath)
+{
+    return trashBelow(root, nativePath, true, false, *m_trashes) == Outcome::Moved;
+}
+
+RecycleBinRun::Outcome RecycleBinRun::moveInsideUnlessHeld(const QString& root, const QString& nativePath)
+{
+    return trashBelow(root, nativePath, true, true, *m_trashes);
 }
 
 bool removeFileInside(const QString& root, const QString& nativePath)

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 // Moves a file or folder into the desktop trash, the way the freedesktop.org trash
@@ -18,6 +20,37 @@ bool moveToRecycleBin(const QString& nativePath);
 // folder on the way is opened without following links, so a folder swapped for a link while
 // the file is being moved is refused as well.
 bool moveToRecycleBinInside(const QString& root, const QString& nativePath);
+
+// Moves many files into the trash, as moveToRecycleBinInside does, for a run that deletes them
+// one after another: the trash of each file system is found once per run, not once per file.
+// A trash that can no longer be used (removed meanwhile) is looked for again.
+class RecycleBinRun
+{
+public:
+    RecycleBinRun();
+    ~RecycleBinRun();
+    RecycleBinRun(const RecycleBinRun&) = delete;
+    RecycleBinRun& operator=(const RecycleBinRun&) = delete;
+
+    bool moveInside(const QString& root, const QString& nativePath);
+
+    enum class Outcome
+    {
+        Moved,
+        Held,       // another program holds the file (or it cannot be opened to read and write)
+        Link,       // the file itself is a symbolic link
+        Failed,     // the move failed
+        NotReached, // no file at exactly that path without a link on the way
+    };
+    // As moveInside, but only a file no other program holds, as IsFileLocked tells; the file is
+    // opened for that through the folders just opened, never through a link.
+    Outcome moveInsideUnlessHeld(const QString& root, const QString& nativePath);
+
+    struct Trashes;
+
+private:
+    std::unique_ptr<Trashes> m_trashes;
+};
 
 // Removes one file for good, under the same rule for the folders leading to it; a link as the
 // last component is removed itself, never what it names.
