@@ -448,6 +448,8 @@ void TForm_BRT2_HV::UpdateDetailPanel()
 
 void TForm_BRT2_HV::TarnSTButton_DeleteLineClick()
 {
+    // a load still running replaces the rows, and with them the selection
+    FinishLoading();
     const QModelIndexList selected = ui->VirtualDrawTree_HV->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
