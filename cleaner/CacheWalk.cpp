@@ -158,9 +158,13 @@ private:
             (found.kind == Kind::Folder || found.kind == Kind::FolderLink ? folders : files).append(found);
         }
         sortByName(files);
-        for (const Entry& entry : std::as_const(files))
-            if (entry.kind == Kind::File)
-                m_file(prefix + entry.name, entry.size);
+        for (const Entry& entry : std::as_const(files)) {
+            if (entry.kind != Kind::File)
+                continue;
+            if (!ask())
+                return false;
+            m_file(prefix + entry.name, entry.size);
+        }
         files = {};
         sortByName(folders);
         for (const Entry& entry : std::as_const(folders)) {

@@ -197,7 +197,7 @@ TForm_QM4_IC::TForm_QM4_IC(AppContext& context, platform::UrlCache* urlCache, QW
         urlCache = m_ownCache.get();
     }
     m_logic = std::make_unique<ICnoGUI>(context, *urlCache);
-    m_logic->processEvents = [this] { processPendingEvents(); };
+    m_logic->processEvents = [this] { processEventsWhileBusy(); };
     if (context.target == TargetKind::ThisComputer)
         m_source = std::make_unique<ComputerTraceSource>(context, *m_logic);
     else
@@ -673,6 +673,28 @@ void TForm_QM4_IC::processPendingEvents()
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void TForm_QM4_IC::processEventsWhileBusy()
+{
+    // Asked after every few files or entries: processing the events each time would cost more
+    // than the work itself, while every 30 ms keeps a click on the abort button answered at once.
+    constexpr qint64 kEveryMs = 30;
+    if (m_lastPump.isValid() && m_lastPump.elapsed() < kEveryMs)
+        return;
+    processPendingEvents();
+    m_lastPump.start();
+}
+
+void TForm_QM4_IC::showDeletionProgress(bool now)
+{
+    constexpr qint64 kEveryMs = 50;
+    if (!now && m_lastProgress.isValid() && m_lastProgress.elapsed() < kEveryMs)
+        return;
+    m_lastProgress.start();
+    ui->ProgressBar_Delete->setValue(
+        std::min(ui->ProgressBar_Delete->minimum() + m_deletionStep, ui->ProgressBar_Delete->maximum()));
+    ui->Label_Delete->setText(m_deletionPath);
+}
+
 void TForm_QM4_IC::RunTraceSearch()
 {
     if (m_busy)
@@ -726,6 +748,9 @@ void TForm_QM4_IC::RunTraceSearch()
         }
     }
 
+    // Many rows take a while to add; the window keeps answering meanwhile, still busy.
+    if (!logic.AbortRequested)
+        m_source->AddRows(*m_lists[0], *m_lists[1], *m_lists[2]);
     m_exBar->setEnabled(true);
     m_busy = false;
     if (logic.AbortRequested) {
@@ -735,7 +760,6 @@ void TForm_QM4_IC::RunTraceSearch()
         logic.FoundCount = 0;
         return;
     }
-    m_source->AddRows(*m_lists[0], *m_lists[1], *m_lists[2]);
     RefreshDetailCaptions();
     showNotices();
 
@@ -793,11 +817,19 @@ void TForm_QM4_IC::RunTraceDeletion()
     ui->ProgressBar_Delete->setRange(0, logic.ToDelete);
     ui->ProgressBar_Delete->setValue(0);
     ui->Label_Delete->clear();
+    // Progress and the path under way change with every item; the window shows them a few
+    // times a second, and as they stand when the run ends.
+    m_deletionStep = 0;
+    m_deletionPath.clear();
+    m_lastProgress.invalidate();
     logic.advanceProgress = [this] {
-        ui->ProgressBar_Delete->setValue(
-            std::min(ui->ProgressBar_Delete->value() + 1, ui->ProgressBar_Delete->maximum()));
+        ++m_deletionStep;
+        showDeletionProgress(false);
     };
-    logic.showDeleteStatus = [this](const QString& path) { ui->Label_Delete->setText(path); };
+    logic.showDeleteStatus = [this](const QString& path) {
+        m_deletionPath = path;
+        showDeletionProgress(false);
+    };
     processPendingEvents();
     m_exBar->setEnabled(false);
 
@@ -809,6 +841,7 @@ void TForm_QM4_IC::RunTraceDeletion()
     choice.history = ui->CheckBox_IC_History->isChecked();
     m_source->DeleteChecked(
         m_lists, choice, [this](const std::function<void()>& step) { runUserAction(m_context, this, step); });
+    showDeletionProgress(true);
 
     m_exBar->setEnabled(true);
     m_busy = false;

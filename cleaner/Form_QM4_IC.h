@@ -7,6 +7,7 @@
 #include "TraceSource.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,12 @@ private:
     void scaleColumns(QTreeView* view);
     void layoutTextPages();
     void processPendingEvents();
+    // What the search and the deletion call after every few items: pending events are
+    // processed only when some time has passed since they last were.
+    void processEventsWhileBusy();
+    // Shows the deletion's progress and the path under way, at most every few dozen
+    // milliseconds unless `now`.
+    void showDeletionProgress(bool now);
     platform::MsgAnswer message(const QString& text, platform::MsgIcon icon,
                                 platform::MsgButtons buttons = platform::MsgButtons::Ok);
     void AddKeepSiteFromEdit();
@@ -112,4 +119,8 @@ private:
     int m_action = 1;
     bool m_busy = false;
     bool m_settingsSaved = false; // for this showing of the window
+    QElapsedTimer m_lastPump;     // since pending events were last processed
+    QElapsedTimer m_lastProgress; // since the deletion's progress was last shown
+    int m_deletionStep = 0;       // items of the deletion run done so far
+    QString m_deletionPath;       // the item under way
 };

@@ -519,6 +519,9 @@ int ICnoGUI::AddFileRows(const QStringList& files, TraceListModel& list, TraceBr
     QList<TraceRow> rows;
     rows.reserve(files.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
+        // A search of a large cache ends here with many rows: the window answers meanwhile.
+        if (i % 2048 == 2047)
+            pump();
         const QString& path = files.at(i);
         TraceRow row;
         row.Browser = browser;

@@ -98,12 +98,17 @@ FirefoxMachine& firefoxMachine(int count)
 }
 
 // The search as the window makes it: the cache files found, their rows added to the list, the
-// list sorted by name.
-qsizetype searchFirefoxCache(FirefoxMachine& machine, platform::UrlCache& urlCache, TraceListModel& cache)
+// list sorted by name. `longestMs` receives the longest time the search went without asking
+// the window to process its events, up to the sorted list.
+qsizetype searchFirefoxCache(FirefoxMachine& machine, platform::UrlCache& urlCache, TraceListModel& cache,
+                             qint64* longestMs = nullptr)
 {
+    QElapsedTimer sincePump;
+    sincePump.start();
+    qint64 longest = 0;
     ICnoGUI logic(machine.context, urlCache);
     logic.firefoxRunning = [] { return false; };
-    logic.processEvents = [] {};
+    logic.processEvents = [&] { longest = std::max(longest, sincePump.restart()); };
     MachineTraceSource source(logic);
     TraceListModel cookies(TraceKind::Cookies);
     TraceListModel history(TraceKind::History);
@@ -112,6 +117,8 @@ qsizetype searchFirefoxCache(FirefoxMachine& machine, platform::UrlCache& urlCac
     source.ScanTraces(TraceKind::Cache, Firefox);
     source.AddRows(cache, cookies, history);
     cache.sort(0);
+    if (longestMs)
+        *longestMs = std::max(longest, sincePump.elapsed());
     return cache.size();
 }
 
@@ -131,10 +138,11 @@ struct ChildRun
     double seconds = 0;
     long peakKb = 0; // growth of the resident memory at its peak over what the run began with
     long result = 0;
+    qint64 longestMs = 0; // the longest the work went without processing events
 };
 
 // Runs the work in a child process, so that its peak memory is its own.
-ChildRun runInChild(const std::function<long()>& work)
+ChildRun runInChild(const std::function<long(qint64*)>& work)
 {
     int fds[2];
     ChildRun run;
@@ -151,7 +159,7 @@ ChildRun runInChild(const std::function<long()>& work)
         QElapsedTimer timer;
         timer.start();
         ChildRun mine;
-        mine.result = work();
+        mine.result = work(&mine.longestMs);
         mine.seconds = double(timer.nsecsElapsed()) / 1e9;
         mine.peakKb = statusKb("VmHWM:") - before;
         if (::write(fds[1], &mine, sizeof mine) != ssize_t(sizeof mine))
@@ -172,17 +180,20 @@ void BM_FirefoxCacheSearch(benchmark::State& state)
     FirefoxMachine& machine = firefoxMachine(int(state.range(0)));
     platform::IndexedUrlCache urlCache(machine.m.machine());
     long peak = 0;
+    qint64 longest = 0;
     for (auto _ : state) {
-        const ChildRun run = runInChild([&] {
+        const ChildRun run = runInChild([&](qint64* longestMs) {
             TraceListModel cache(TraceKind::Cache);
-            return long(searchFirefoxCache(machine, urlCache, cache));
+            return long(searchFirefoxCache(machine, urlCache, cache, longestMs));
         });
         if (run.result != state.range(0))
             state.SkipWithError("not every cache file was found");
         state.SetIterationTime(run.seconds);
         peak = std::max(peak, run.peakKb);
+        longest = std::max(longest, run.longestMs);
     }
     state.counters["peak_MB"] = double(peak) / 1024.0;
+    state.counters["unanswered_ms"] = double(longest);
 }
 
 // The trash the deletions fill: emptied before each run, so no run meets the names of another.
