@@ -23,6 +23,12 @@ void HostsListModel::setRows(QList<HostsLine>&& rows)
     endResetModel();
 }
 
+void HostsListModel::renew()
+{
+    beginResetModel();
+    endResetModel();
+}
+
 void HostsListModel::removeLine(int row)
 {
     if (row < 0 || row >= m_rows.size())

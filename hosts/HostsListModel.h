@@ -18,6 +18,8 @@ public:
     void setRows(QList<HostsLine>&& rows);
     // Takes out the row of a line that has left the file: the lines after it move up by one.
     void removeLine(int row);
+    // The same rows anew: a view forgets what it noted about them (hidden rows included).
+    void renew();
     const QList<HostsLine>& rows() const { return m_rows; }
     void setIcons(const QList<QPixmap>& icons) { m_icons = icons; }
     QPixmap icon(HostsLineKind kind) const;

@@ -400,17 +400,27 @@ void TForm_BRT2_HV::ApplyHiddenRows()
     const bool hideStandard = ui->CheckBox_HideMS->isChecked();
     const bool hideFilters = ui->CheckBox_HideFilter->isChecked();
     const QList<HostsLine>& rows = m_model->rows();
+    QList<bool> hidden(rows.size());
+    qsizetype shown = 0; // rows hidden so far that show now
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const HostsLineKind kind = rows.at(i).Kind;
+        hidden[i] = (hideStandard && (kind == HostsLineKind::Comment || m_standard.at(i))) ||
+                    (hideFilters && kind == HostsLineKind::Filter);
+        shown += m_hidden.at(i) && !hidden.at(i);
+    }
+    // The view keeps a note for each hidden row, and only the rows that change are told. Where
+    // a quarter of the list or more shows again, the view forgets all its notes at once (as for
+    // a new list) and is told those that stay hidden.
+    if (shown > 0 && shown * 4 >= rows.size()) {
+        m_model->renew();
+        m_hidden.fill(false);
+    }
     QTreeView* tree = ui->VirtualDrawTree_HV;
     for (int i = 0; i < rows.size(); ++i) {
-        const HostsLineKind kind = rows.at(i).Kind;
-        const bool hidden = (hideStandard && (kind == HostsLineKind::Comment || m_standard.at(i))) ||
-                            (hideFilters && kind == HostsLineKind::Filter);
-        // only the rows that change: the view keeps a note for each hidden row
-        if (hidden != m_hidden.at(i)) {
-            tree->setRowHidden(i, QModelIndex(), hidden);
-            m_hidden[i] = hidden;
-        }
+        if (hidden.at(i) != m_hidden.at(i))
+            tree->setRowHidden(i, QModelIndex(), hidden.at(i));
     }
+    m_hidden = std::move(hidden);
 }
 
 // The boxes filter the rows already loaded; the file is read again only when it has changed

@@ -458,12 +458,15 @@ TEST_F(HostsWindowTest, HideBoxesAndRemovalLeaveTheListOfAFreshLoad)
         {"hide comments and standard entries", hideStandard, {}},
         {"hide filters", hideFilters, {}},
         {"remove a redirect", nullptr, QStringLiteral("intranet7 -> 10.0.0.7")},
-        {"show filters", hideFilters, {}},
-        {"remove a filter", nullptr, QStringLiteral("ad12.example")},
+        // many rows show again while the filters stay hidden
         {"show comments", hideStandard, {}},
         {"remove a comment", nullptr, QStringLiteral("# Abschnitt 3")},
+        {"show filters", hideFilters, {}},
+        {"remove a filter", nullptr, QStringLiteral("ad12.example")},
+        {"hide comments again", hideStandard, {}},
         {"remove the last line", nullptr, QStringLiteral("last.example -> 0.0.0.0")},
         {"remove an address alone", nullptr, QStringLiteral(" -> ")},
+        {"show comments again", hideStandard, {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
