@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -600,4 +601,44 @@ TEST_F(ComputerTraces, NoDatabaseChangesWithoutABackup)
     const QStringList notices = deleteAll();
     EXPECT_EQ(3, notices.size()); // one per Firefox database
     EXPECT_EQ(places, bh::bytes(ff.places()));
+}
+
+// The cache rows are those the system's folder walk names, in its order: every file below the
+// profile's cache folder that is a file and no link, with its size; no linked folder entered.
+TEST_F(ComputerTraces, CacheRowsAreThoseOfTheFolderWalk)
+{
+    QTemporaryDir outside;
+    bh::write(outside.path() + QStringLiteral("/precious.txt"), "keep me");
+    bh::write(outside.path() + QStringLiteral("/sub/more.txt"), "keep me too");
+    const bh::Firefox ff = bh::addFirefox(home);
+    int size = 1;
+    for (const char* name : {"entries/readme", "entries/README", "entries/ReadMe", "entries/.hidden",
+                             "entries/wild*card", "entries/back\\slash", "entries/ümlaut", "doomed/0/1A/x",
+                             "doomed/0/1a/x", "doomed/.dot/x", "startupCache/a/b/c/d", "F/index", "f/index"})
+        bh::write(ff.cache + QLatin1Char('/') + QString::fromUtf8(name), QByteArray(size++, 'c'));
+    QDir().mkpath(ff.cache + QStringLiteral("/empty/inner"));
+    QFile::link(outside.path() + QStringLiteral("/precious.txt"), ff.cache + QStringLiteral("/entries/trap"));
+    QFile::link(outside.path() + QStringLiteral("/sub"), ff.cache + QStringLiteral("/doomed/linked"));
+    QFile::link(ff.cache + QStringLiteral("/F"), ff.cache + QStringLiteral("/innerlink"));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(ff.cache + QStringLiteral("/F/pipe")).constData(), 0600));
+
+    QStringList walked;
+    QDirIterator it(ff.cache, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        walked << info.fileName() + QStringLiteral(" | ") + info.absoluteFilePath() + QStringLiteral(" | ") +
+                      QString::number(info.size());
+    }
+    ASSERT_GE(walked.size(), 15);
+
+    search();
+    QStringList rows;
+    for (qsizetype i = 0; i < cache.size(); ++i)
+        if (cache.row(i).Browser == Firefox)
+            rows << cache.row(i).Name + QStringLiteral(" | ") + cache.row(i).LocalPath +
+                        QStringLiteral(" | ") + QString::number(cache.row(i).Size);
+    EXPECT_EQ(walked, rows);
 }
