@@ -462,6 +462,21 @@ bool removeFileInside(const QString& root, const QString& nativePath)
     return parent.valid() && ::unlinkat(parent.get(), name.constData(), 0) == 0;
 }
 
+RemoveOutcome removeFileInsideUnlessLink(const QString& root, const QString& nativePath)
+{
+    QByteArray name;
+    const Fd parent = openParentBelow(root, nativePath, &name);
+    struct stat st
+    {
+    };
+    if (!parent.valid() || ::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return RemoveOutcome::NotReached;
+    if (S_ISLNK(st.st_mode))
+        return RemoveOutcome::Link;
+    return ::unlinkat(parent.get(), name.constData(), 0) == 0 ? RemoveOutcome::Removed
+                                                              : RemoveOutcome::Failed;
+}
+
 bool isProcessRunning(const QString& exeName)
 {
     QString base = exeName.toLower();

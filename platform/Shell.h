@@ -56,6 +56,18 @@ private:
 // last component is removed itself, never what it names.
 bool removeFileInside(const QString& root, const QString& nativePath);
 
+// As removeFileInside, but a link as the last component is left as well, and the answer tells
+// why nothing was removed: NotReached when no entry lies at exactly that path without a link
+// on the way.
+enum class RemoveOutcome
+{
+    Removed,
+    Link,
+    NotReached,
+    Failed,
+};
+RemoveOutcome removeFileInsideUnlessLink(const QString& root, const QString& nativePath);
+
 // Whether a process of that executable runs now; "firefox.exe" also matches the names the
 // same program has on this system (firefox, firefox-esr, firefox-bin).
 bool isProcessRunning(const QString& exeName);

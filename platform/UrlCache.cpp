@@ -97,6 +97,24 @@ QString userIndexPath(const Machine& machine)
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/urlcache.idx");
 }
 
+// The native path of a Windows path on drive C: named plainly ("C:\\" and names, none of
+// them "." or ".."), as the machine names it when every name exists in exactly that case;
+// empty for any other path.
+QString exactNativePath(const QString& root, const QString& windows)
+{
+    if (!windows.startsWith(QLatin1String("C:\\")) || windows.contains(QLatin1Char('/')) ||
+        windows.contains(QChar(0)))
+        return {};
+    QString native = root;
+    for (const QStringView name : QStringView(windows).mid(3).split(QLatin1Char('\\'))) {
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return {};
+        native += QLatin1Char('/');
+        native += name;
+    }
+    return native == root ? QString() : native;
+}
+
 } // namespace
 
 IndexedUrlCache::IndexedUrlCache(const Machine& machine)
@@ -294,14 +312,22 @@ bool IndexedUrlCache::commit()
     if (pendingFiles.isEmpty())
         return true;
     const QStringList folders = cacheFolders();
+    auto inCache = [&](const QString& file) {
+        return std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
+            return isLexicallyInside(folder, file) && QDir::cleanPath(file) != QDir::cleanPath(folder);
+        });
+    };
     for (const QString& windowsFile : pendingFiles) {
+        // Mostly the entry names its file exactly as it lies: the removal then opens each
+        // folder without following a link, which shows what the machine's look-up would.
+        const QString exact = exactNativePath(m_machine.folder(), windowsFile);
+        if (!exact.isEmpty() && inCache(exact) &&
+            removeFileInsideUnlessLink(m_machine.folder(), exact) != RemoveOutcome::NotReached)
+            continue;
         const QString file = m_machine.nativePath(windowsFile);
         if (file.isEmpty())
             continue;
-        const bool inCache = std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
-            return isLexicallyInside(folder, file) && QDir::cleanPath(file) != QDir::cleanPath(folder);
-        });
-        if (inCache)
+        if (inCache(file))
             removeFileInside(m_machine.folder(), file);
     }
     return true;
