@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,53 @@ TEST(UrlCache, AnEnumerationMayOutliveItsCache)
     UrlCacheEntry entry;
     EXPECT_TRUE(run->next(entry, nullptr));
     run.reset();
+}
+
+// The file of a deleted entry goes when the machine's look-up names it: one named in another
+// letter case goes too; a link as the file, or a linked folder on the way, leaves the link and
+// what it names.
+TEST(UrlCache, DeletedEntriesTakeTheFilesTheMachineNames)
+{
+    CacheMachine machine(0);
+    QTemporaryDir outside;
+    CacheMachine::writeFile(outside.path() + QStringLiteral("/victim.gif"), "outside");
+    CacheMachine::writeFile(outside.path() + QStringLiteral("/dir/inner.gif"), "outside too");
+    CacheMachine::writeFile(machine.profilePath(kContent + QStringLiteral("Plain.gif")), "x");
+    CacheMachine::writeFile(machine.profilePath(kContent + QStringLiteral("Cased.gif")), "x");
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/victim.gif"),
+                            machine.profilePath(kContent + QStringLiteral("link.gif"))));
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/dir"),
+                            machine.profilePath(kContent + QStringLiteral("dir"))));
+    const QString windows = QStringLiteral("C:\\Documents and Settings\\User\\") +
+                            QString(kContent).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    struct Case
+    {
+        QString url, file;
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://a.example/"), windows + QStringLiteral("Plain.gif")},
+        {QStringLiteral("http://b.example/"), windows.toUpper() + QStringLiteral("cASED.GIF")},
+        {QStringLiteral("http://c.example/"), windows + QStringLiteral("link.gif")},
+        {QStringLiteral("http://d.example/"), windows + QStringLiteral("dir\\inner.gif")},
+    };
+    {
+        IndexedUrlCache cache(machine.m.machine());
+        for (const Case& c : cases) {
+            UrlCacheEntry entry;
+            entry.sourceUrl = c.url;
+            entry.localFile = c.file;
+            entry.type = platform::NORMAL_CACHE_ENTRY;
+            ASSERT_TRUE(cache.addEntry(entry));
+        }
+        cache.beginBatch();
+        for (const Case& c : cases)
+            EXPECT_TRUE(cache.deleteEntry(c.url));
+        EXPECT_TRUE(cache.endBatch());
+    }
+    EXPECT_FALSE(QFileInfo::exists(machine.profilePath(kContent + QStringLiteral("Plain.gif"))));
+    EXPECT_FALSE(QFileInfo::exists(machine.profilePath(kContent + QStringLiteral("Cased.gif"))));
+    EXPECT_TRUE(QFileInfo(machine.profilePath(kContent + QStringLiteral("link.gif"))).isSymLink());
+    EXPECT_EQ(QByteArray("outside"), CacheMachine::readFile(outside.path() + QStringLiteral("/victim.gif")));
+    EXPECT_EQ(QByteArray("outside too"),
+              CacheMachine::readFile(outside.path() + QStringLiteral("/dir/inner.gif")));
 }
