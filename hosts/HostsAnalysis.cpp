@@ -385,7 +385,9 @@ bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine&
         HostsFileStamp before;
         if (!ReadHostsBytes(path, bytes, &before, error))
             return false;
-        const HostsFileLayout layout = LayoutHostsFile(bytes);
+        // the lines up to the one after it: whether that one starts with a LF matters
+        const HostsFileLayout layout =
+            LayoutHostsFile(bytes, row.LineIndex >= 0 ? qsizetype(row.LineIndex) + 2 : 0);
         bool removed = false;
         bool othersKept = true;
         if (row.LineIndex >= 0 && row.LineIndex < layout.lines.size()) {

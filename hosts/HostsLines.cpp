@@ -44,7 +44,7 @@ QString decodeLine(const QByteArray& bytes, HostsFileEncoding encoding)
 
 } // namespace
 
-HostsFileLayout LayoutHostsFile(const QByteArray& bytes)
+HostsFileLayout LayoutHostsFile(const QByteArray& bytes, qsizetype enough)
 {
     HostsFileLayout layout;
     // the marks that the reading of every text file of the system knows
@@ -71,7 +71,7 @@ HostsFileLayout LayoutHostsFile(const QByteArray& bytes)
     const char* const data = bytes.constData();
     // The list of lines is made once in its size: growing it step by step would copy it and
     // leave the copies' memory behind.
-    if (unit == 1)
+    if (unit == 1 && enough < 0)
         layout.lines.reserve(std::count(data + start, data + size, '\n') + 1);
     bool ascii = true;
     while (at + unit <= size) {
@@ -97,6 +97,9 @@ HostsFileLayout LayoutHostsFile(const QByteArray& bytes)
         at += endSize;
         start = at;
         ascii = true;
+        // enough lines, and more to come (else the end of the file takes a last odd byte)
+        if (layout.lines.size() == enough && at + unit <= size)
+            return layout;
     }
     if (start < size)
         layout.lines.append({start, size - start, 0, unit == 1 && ascii});

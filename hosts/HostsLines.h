@@ -75,7 +75,8 @@ struct HostsFileLayout
 };
 
 // Lines end at CR LF, a lone CR or a lone LF; a line break at the very end opens no further line.
-HostsFileLayout LayoutHostsFile(const QByteArray& bytes);
+// With a number of lines, the layout ends once it holds that many (the file's first lines).
+HostsFileLayout LayoutHostsFile(const QByteArray& bytes, qsizetype enough = -1);
 HostsFileBytes SplitHostsFile(const QByteArray& bytes);
 // The bytes without the line and its own line end, every other byte as it was. othersKept
 // tells whether the other lines keep their places: not so where a lone CR before the line and a

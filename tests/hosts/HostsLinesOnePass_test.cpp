@@ -235,6 +235,17 @@ TEST(HostsLinesOnePass, RemovingALineLeavesEveryOtherByteAndSaysWhetherTheRowsSt
             const QByteArray bytes = WithoutHostsLine(c.bytes, layout, line, &othersKept);
             EXPECT_EQ(bytes, JoinHostsFile(without));
             EXPECT_EQ(othersKept, line != c.joining);
+            // the file's first lines up to the one after it are enough
+            const HostsFileLayout first = LayoutHostsFile(c.bytes, line + 2);
+            ASSERT_EQ(first.lines.size(), std::min(line + 2, layout.lines.size()));
+            for (qsizetype i = 0; i < first.lines.size(); ++i) {
+                EXPECT_EQ(first.lines.at(i).start, layout.lines.at(i).start);
+                EXPECT_EQ(first.lines.at(i).size, layout.lines.at(i).size);
+                EXPECT_EQ(first.lines.at(i).endSize, layout.lines.at(i).endSize);
+            }
+            bool firstKept = false;
+            EXPECT_EQ(WithoutHostsLine(c.bytes, first, line, &firstKept), bytes);
+            EXPECT_EQ(firstKept, othersKept);
             QList<HostsLine> expected;
             for (HostsLine row : rows) {
                 if (row.LineIndex == line)
