@@ -3,18 +3,21 @@
 // beside the same files moved to the trash with plain system calls, and the search and deletion
 // of the old browser's URL cache at 1,000 to 100,000 entries. Run by hand (not a CTest test).
 #include "AppContext.h"
+#include "Form_QM4_IC.h"
 #include "ICnoGUI.h"
 #include "MachineTraceSource.h"
+#include "ScriptedDialogs.h"
 #include "TestMachine.h"
 #include "TraceListModel.h"
 #include "UrlCache.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -269,6 +272,65 @@ void BM_TrashBaseline(benchmark::State& state)
     }
 }
 
+// The longest time the window went without processing its events while it was watched.
+class EventGapWatch
+{
+public:
+    EventGapWatch()
+    {
+        m_timer.setInterval(5); // a timer that is always due would keep every round of events busy
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+    }
+    void start()
+    {
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_since.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// The deletion as the user starts it in the window, after a search there found the cache.
+void BM_WindowDelete(benchmark::State& state)
+{
+    FirefoxMachine& machine = firefoxMachine(int(state.range(0)));
+    platform::IndexedUrlCache urlCache(machine.m.machine());
+    ScriptedDialogs dialogs;
+    machine.context.dialogs = &dialogs;
+    machine.context.AppDir = machine.m.path(QStringLiteral("app"));
+    QDir().mkpath(machine.context.AppDir);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        machine.restore();
+        emptyTrash();
+        TForm_QM4_IC window(machine.context, &urlCache);
+        window.logic().firefoxRunning = [] { return false; };
+        window.show();
+        window.RunTraceSearch();
+        ::sync();
+        EventGapWatch watch;
+        watch.start();
+        state.ResumeTiming();
+        window.RunTraceDeletion();
+        state.PauseTiming();
+        longest = std::max(longest, watch.stop());
+        if (window.logic().DeletedCount != state.range(0))
+            state.SkipWithError("not every cache file was deleted");
+        state.ResumeTiming();
+    }
+    state.counters["unanswered_ms"] = double(longest);
+}
+
 // A machine whose URL cache holds `count` entries, each with a file of its own.
 class IeMachine
 {
@@ -363,6 +425,7 @@ BENCHMARK(BM_FirefoxCacheSearch)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirefoxCacheDelete)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowDelete)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrashBaseline)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UrlCacheSearch)
     ->Arg(1000)
@@ -384,7 +447,9 @@ int main(int argc, char** argv)
     // The deletions fill a trash of their own, never the user's.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
