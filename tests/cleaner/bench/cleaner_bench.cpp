@@ -3,6 +3,7 @@
 // beside the same files moved to the trash with plain system calls, and the search and deletion
 // of the old browser's URL cache at 1,000 to 100,000 entries. Run by hand (not a CTest test).
 #include "AppContext.h"
+#include "ComputerTraceSource.h"
 #include "Form_QM4_IC.h"
 #include "ICnoGUI.h"
 #include "MachineTraceSource.h"
@@ -197,6 +198,64 @@ void BM_FirefoxCacheSearch(benchmark::State& state)
     }
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["unanswered_ms"] = double(longest);
+}
+
+// A home folder with one Firefox profile whose cache holds `count` entry files in one folder,
+// as the browser keeps them on this computer.
+class FirefoxHome
+{
+public:
+    explicit FirefoxHome(int count)
+    {
+        const QString profiles = m_home.path() + QStringLiteral("/.mozilla/firefox");
+        QDir().mkpath(profiles + QStringLiteral("/abcd.default-release"));
+        writeFile(profiles + QStringLiteral("/profiles.ini"),
+                  "[Profile0]\nName=default-release\nIsRelative=1\nPath=abcd.default-release\nDefault=1\n");
+        const QString cache =
+            m_home.path() + QStringLiteral("/.cache/mozilla/firefox/abcd.default-release/cache2/entries");
+        QDir().mkpath(cache);
+        const QByteArray content(64, 'c');
+        for (int i = 0; i < count; ++i)
+            writeFile(
+                cache +
+                    QStringLiteral("/%1").arg(quint64(i) * 2654435761u, 40, 16, QLatin1Char('0')).toUpper(),
+                content);
+        context.target = TargetKind::ThisComputer;
+        context.launchingUserHome = m_home.path();
+    }
+    AppContext context;
+
+private:
+    QTemporaryDir m_home;
+};
+
+void BM_ComputerCacheSearch(benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<FirefoxHome>> homes;
+    std::unique_ptr<FirefoxHome>& home = homes[int(state.range(0))];
+    if (!home)
+        home = std::make_unique<FirefoxHome>(int(state.range(0)));
+    FirefoxMachine& machine = firefoxMachine(1);
+    platform::IndexedUrlCache urlCache(machine.m.machine());
+    long peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = runInChild([&](qint64*) {
+            ICnoGUI logic(home->context, urlCache);
+            logic.processEvents = [] {};
+            ComputerTraceSource source(home->context, logic);
+            TraceListModel cache(TraceKind::Cache), cookies(TraceKind::Cookies), history(TraceKind::History);
+            source.BeginSearch();
+            source.ScanTraces(TraceKind::Cache, Firefox);
+            source.AddRows(cache, cookies, history);
+            cache.sort(0);
+            return long(cache.size());
+        });
+        if (run.result != state.range(0))
+            state.SkipWithError("not every cache file was found");
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakKb);
+    }
+    state.counters["peak_MB"] = double(peak) / 1024.0;
 }
 
 // The trash the deletions fill: emptied before each run, so no run meets the names of another.
@@ -424,6 +483,7 @@ BENCHMARK(BM_FirefoxCacheSearch)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputerCacheSearch)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirefoxCacheDelete)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowDelete)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrashBaseline)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
