@@ -128,7 +128,7 @@ void BM_DeleteAll(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SearchAndConfirm)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteAll)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteAll)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteAll)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
