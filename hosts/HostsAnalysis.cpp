@@ -130,9 +130,9 @@ QString shownName(const QString& name)
 
 // A restore that did not happen says so; the old file is still in place and nothing went to
 // the recycle bin.
-RestoreOutcome restoreFailed(const AppContext& context, QWidget* owner)
+RestoreOutcome restoreFailed(const AppContext& context, const HostsTarget& target, QWidget* owner)
 {
-    dialogsOf(context).messageBox(owner, msg::MESSAGE_HV_OVERWRITE_FAILED, context.AppTitle,
+    dialogsOf(context).messageBox(owner, *target.restoreFailedText, context.AppTitle,
                                   platform::MsgIcon::Error);
     return RestoreOutcome::CopyFailed;
 }
@@ -429,18 +429,17 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
         return RestoreOutcome::NotAttempted;
     QByteArray stock;
     const bool stockRead = StockHostsBytes(target, stock);
-    if (askBeforeChange(context, target, owner, msg::MESSAGE_HV_REALLY_OVERWRITE, platform::MsgIcon::Warning,
-                        [&] {
-                            if (stockRead && !target.path.isEmpty())
-                                writeHostsFile(context, target.path, stock, nullptr);
-                        }) != platform::MsgAnswer::Yes)
+    if (askBeforeChange(context, target, owner, *target.reallyRestoreText, platform::MsgIcon::Warning, [&] {
+            if (stockRead && !target.path.isEmpty())
+                writeHostsFile(context, target.path, stock, nullptr);
+        }) != platform::MsgAnswer::Yes)
         return RestoreOutcome::NotAttempted;
     if (!QFileInfo(target.stockFile).isFile())
         return RestoreOutcome::NotAttempted;
 
     const QString& path = target.path;
     if (path.isEmpty() || !stockRead)
-        return restoreFailed(context, owner);
+        return restoreFailed(context, target, owner);
 
     // The stock file takes the old one's place in one step, and only then does a copy of the
     // old file go to the recycle bin: at no moment is the system without a hosts file, and a
@@ -453,27 +452,27 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
     if (hadFile) {
         QFile current(path);
         if (!current.open(QIODevice::ReadOnly))
-            return restoreFailed(context, owner);
+            return restoreFailed(context, target, owner);
         old = current.readAll();
         if (current.error() != QFileDevice::NoError)
-            return restoreFailed(context, owner);
+            return restoreFailed(context, target, owner);
         const QFileInfo info(path);
         copyFolder.emplace(info.absolutePath() + QStringLiteral("/.hosts-XXXXXX"));
         if (!copyFolder->isValid())
-            return restoreFailed(context, owner);
+            return restoreFailed(context, target, owner);
         copy = copyFolder->filePath(info.fileName());
         if (!platform::saveFileAtomically(copy, old))
-            return restoreFailed(context, owner);
+            return restoreFailed(context, target, owner);
     }
     ChangeSession session(context.journal, msg::MESSAGE_BACKUP_HOSTS_RESTORE);
     if (!writeHostsFile(context, path, stock, nullptr))
-        return restoreFailed(context, owner);
+        return restoreFailed(context, target, owner);
     if (hadFile && !platform::moveToRecycleBin(copy)) {
         // The old file's only copy would be lost with the folder: put it back in its place,
         // and where even that fails keep the copy on disk.
         if (!writeHostsFile(context, path, old, nullptr))
             copyFolder->setAutoRemove(false);
-        return restoreFailed(context, owner);
+        return restoreFailed(context, target, owner);
     }
 
     dialogs.messageBox(owner, *target.restoredText, context.AppTitle, platform::MsgIcon::Information);

@@ -111,6 +111,10 @@ HostsTarget HostsTargetOf(const AppContext& context)
         target.harmlessText = &msg::MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER;
         target.filtersText = &msg::MESSAGEHTML_HV_ANALYSE_WARN_THIS_COMPUTER;
         target.redirectsText = &msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS_THIS_COMPUTER;
+        target.reallyRestoreText = &msg::MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER;
+        target.restoreFailedText = &msg::MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER;
+        target.introText = &msg::MESSAGEHTML_HV_INTRO_THIS_COMPUTER;
+        target.restoreButtonText = &msg::MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER;
         break;
     }
     }

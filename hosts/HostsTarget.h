@@ -36,6 +36,11 @@ struct HostsTarget
     const QString* harmlessText = &msg::MESSAGEHTML_HV_ANALYSE_OK;
     const QString* filtersText = &msg::MESSAGEHTML_HV_ANALYSE_WARN;
     const QString* redirectsText = &msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS;
+    const QString* reallyRestoreText = &msg::MESSAGE_HV_REALLY_OVERWRITE;
+    const QString* restoreFailedText = &msg::MESSAGE_HV_OVERWRITE_FAILED;
+    // The window's own texts that name the system; none: the window keeps its designed texts.
+    const QString* introText = nullptr;
+    const QString* restoreButtonText = nullptr;
 };
 
 // The machine folder: the hosts file the TCP/IP parameters or the system folder name, the stock

@@ -117,6 +117,7 @@ TForm_BRT2_HV::TForm_BRT2_HV(AppContext& context, QWidget* parent)
         ui->UniHTMLabel1->setText(FlowingHtml(ui->UniHTMLabel1->text()));
     // 2.
     ui->TarnSTButtonGDIP_Overwrite2->setText(ui->TarnSTButtonGDIP_Overwrite->text());
+    ApplyTargetTexts();
     // 3.
     setWindowTitle(m_context.AppTitle);
     // 4. The side bar, between the header and the footer.
@@ -166,6 +167,25 @@ const HostsCounts& TForm_BRT2_HV::counts() const
 {
     const_cast<TForm_BRT2_HV*>(this)->FinishLoading();
     return m_counts;
+}
+
+// The designed texts speak of Windows. Where the checker works on another system, the texts
+// that name it replace them, after the translation has set the designed ones; the buttons'
+// accessible names are their captions.
+void TForm_BRT2_HV::ApplyTargetTexts()
+{
+    if (TranslationExportMode)
+        return;
+    const HostsTarget target = HostsTargetOf(m_context);
+    if (target.introText)
+        ui->UniHTMLabel1->setText(FlowingHtml(*target.introText));
+    if (target.restoreButtonText) {
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->TarnSTButtonGDIP_Overwrite),
+                                        static_cast<QAbstractButton*>(ui->TarnSTButtonGDIP_Overwrite2)}) {
+            button->setText(*target.restoreButtonText);
+            button->setAccessibleName(*target.restoreButtonText);
+        }
+    }
 }
 
 // The pages are light panels in the program's colours; the footer carries the status texts in

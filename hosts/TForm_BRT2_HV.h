@@ -66,6 +66,7 @@ private:
     void TarnSTButtonGDIP_ShowSuspicousClick();
     void FormHelp();
     void ApplyPageLook();
+    void ApplyTargetTexts();
     void LayoutTextPages();
 
     AppContext& m_context;

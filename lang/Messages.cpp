@@ -329,6 +329,10 @@ const char k_MESSAGE_HV_CATEGORY_OTHER[] = "wichtige Adresse";
 const char k_MESSAGE_FIREFOX_FILE_NOT_WRITTEN[] = "Die Datei \"%1\" konnte nicht geschrieben werden.";
 const char k_MESSAGE_FILE_ACCESS_DENIED[] = "Der Zugriff wurde verweigert.";
 const char k_MESSAGE_FILE_DRIVE_READONLY[] = "Der Datenträger ist schreibgeschützt.";
+const char k_MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER[] = "Hostsfile-Datei durch die Standarddatei dieses Systems ersetzen";
+const char k_MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER[] = "Sind Sie ganz sicher dass Sie die aktuelle Hosts-Datei durch die Standarddatei dieses Systems ersetzen möchten?\r\nAlle Änderungen, Filter und Umleitungen in der Hosts-Datei werden dadurch entfernt. Die bisherige Datei wird vorher gesichert; unter „Datei → Sicherungen...“ lässt sich das Ersetzen rückgängig machen.";
+const char k_MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER[] = "Die Hosts-Datei konnte nicht durch die Standarddatei dieses Systems ersetzt werden.\r\nDie bisherige Hosts-Datei ist unverändert geblieben und wurde nicht in den Papierkorb verschoben.";
+const char k_MESSAGEHTML_HV_INTRO_THIS_COMPUTER[] = "Die Hostsdatei wird von diesem System bei der Namensauflösung von Servern verwendet.<br>Dies kann z.B. von Werbeblockern und Internet-Filtern verwendet werden, um den Zugriff auf bestimmte<br>Internetseiten zu blockieren. Leider kann dies auch verwendet werden, um den Zugriff auf eine<br>gefälschte Internetseite umzuleiten!<br>Manche Malware blockiert über die Hostsdatei auch den Zugriff auf Updateserver für Anti-Virus und<br>Anti-Spyware Produkte und verhindert damit ein korrektes Updaten der Sicherheitssoftware.";
 QString MESSAGE_TRANSLATOR_NAME = QString::fromUtf8(k_MESSAGE_TRANSLATOR_NAME);
 QString MESSAGE_TRANSLATOR_EMAIL = QString::fromUtf8(k_MESSAGE_TRANSLATOR_EMAIL);
 QString MESSAGE_BETAVERSION = QString::fromUtf8(k_MESSAGE_BETAVERSION);
@@ -577,6 +581,10 @@ QString MESSAGE_HV_CATEGORY_OTHER = QString::fromUtf8(k_MESSAGE_HV_CATEGORY_OTHE
 QString MESSAGE_FIREFOX_FILE_NOT_WRITTEN = QString::fromUtf8(k_MESSAGE_FIREFOX_FILE_NOT_WRITTEN);
 QString MESSAGE_FILE_ACCESS_DENIED = QString::fromUtf8(k_MESSAGE_FILE_ACCESS_DENIED);
 QString MESSAGE_FILE_DRIVE_READONLY = QString::fromUtf8(k_MESSAGE_FILE_DRIVE_READONLY);
+QString MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER);
+QString MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER);
+QString MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER);
+QString MESSAGEHTML_HV_INTRO_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_INTRO_THIS_COMPUTER);
 QString MESSAGEHTML_HV_WARN_LARGE = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_LARGE);
 QString MESSAGEHTML_HV_WARN_DUPLICATES = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_DUPLICATES);
 QString MESSAGEHTML_HV_WARN_CONFLICTS = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_CONFLICTS);
@@ -861,6 +869,10 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_FIREFOX_FILE_NOT_WRITTEN", &MESSAGE_FIREFOX_FILE_NOT_WRITTEN, k_MESSAGE_FIREFOX_FILE_NOT_WRITTEN},
         {"MESSAGE_FILE_ACCESS_DENIED", &MESSAGE_FILE_ACCESS_DENIED, k_MESSAGE_FILE_ACCESS_DENIED},
         {"MESSAGE_FILE_DRIVE_READONLY", &MESSAGE_FILE_DRIVE_READONLY, k_MESSAGE_FILE_DRIVE_READONLY},
+        {"MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER", &MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER, k_MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER},
+        {"MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER", &MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER, k_MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER},
+        {"MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER", &MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER, k_MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER},
+        {"MESSAGEHTML_HV_INTRO_THIS_COMPUTER", &MESSAGEHTML_HV_INTRO_THIS_COMPUTER, k_MESSAGEHTML_HV_INTRO_THIS_COMPUTER},
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include "HostsAnalysis.h"
 #include "HostsTarget.h"
 #include "LanguageMenu.h"
+#include "Machine.h"
 #include "Messages.h"
 #include "ScriptedDialogs.h"
 #include "TForm_BRT2_HV.h"
@@ -16,6 +17,7 @@
 #include "Translation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <QTreeView>
 
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,7 +305,7 @@ TEST_F(ThisComputerHosts, RestoreInstallsTheStockFileWithThisHostsNameAndTrashes
         // The question showed what goes and what comes; the result says no restart is needed.
         ASSERT_EQ(dialogs.shown().size(), 2);
         const ShownMessage& question = dialogs.shown().first();
-        EXPECT_TRUE(question.text.startsWith(msg::MESSAGE_HV_REALLY_OVERWRITE));
+        EXPECT_TRUE(question.text.startsWith(msg::MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER));
         const QString listed = question.text + question.details;
         EXPECT_TRUE(listed.contains(QStringLiteral("   − 0.0.0.0 ads.example"))) << listed.toStdString();
         EXPECT_TRUE(listed.contains(QStringLiteral("   + 127.0.1.1\t") + host)) << listed.toStdString();
@@ -502,6 +506,115 @@ TEST_F(ThisComputerHosts, WindowSpeaksOfThisSystem)
         EXPECT_EQ(dialogs.texts(), QStringList{msg::MESSAGE_NEED_ROOT});
         EXPECT_EQ(stateOf(kHosts), before);
         context.mayChangeSystem = true;
+    }
+    CurrentLanguageFile = languageBefore;
+    MessagesLoaded = false;
+    msg::ResetMessagesToDefaults();
+}
+
+// The window's restore buttons, its introduction and the restore's question and failure name
+// this system's default file in each language, and the machine folder keeps the designed texts.
+TEST_F(ThisComputerHosts, RestoreTextsNameThisSystemsDefaultFile)
+{
+    const QByteArray old = system + "0.0.0.0 ads.example\n";
+    putHosts(old);
+    const QString shots = qEnvironmentVariable("LINKPACE_SHOT_DIR");
+    const QString languageBefore = CurrentLanguageFile;
+    const auto buttonTexts = [](TForm_BRT2_HV& window) {
+        QStringList texts;
+        for (const char* name : {"TarnSTButtonGDIP_Overwrite", "TarnSTButtonGDIP_Overwrite2"}) {
+            auto* button = window.findChild<QAbstractButton*>(QLatin1String(name));
+            texts << button->text();
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            texts << (accessible ? accessible->text(QAccessible::Name) : QString());
+        }
+        return texts;
+    };
+    const auto introText = [](TForm_BRT2_HV& window) {
+        return window.findChild<QLabel*>(QStringLiteral("UniHTMLabel1"))->text();
+    };
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguageFile = QLatin1String(language) == QLatin1String("en") ? QStringLiteral("en-us")
+                                                                             : QStringLiteral("de-de");
+        MessagesLoaded = false;
+        context.target = TargetKind::ThisComputer;
+        dialogs.clear();
+        TForm_BRT2_HV window(context);
+        window.show();
+        QApplication::processEvents();
+        const QString caption = msg::MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER;
+        EXPECT_EQ(caption == QLatin1String("Replace hosts file with the default file of this system"),
+                  QLatin1String(language) == QLatin1String("en"));
+        EXPECT_EQ(buttonTexts(window), QStringList(4, caption));
+        EXPECT_FALSE(introText(window).contains(QStringLiteral("Windows")))
+            << introText(window).toStdString();
+        EXPECT_TRUE(introText(window).contains(
+            msg::MESSAGEHTML_HV_INTRO_THIS_COMPUTER.section(QStringLiteral("<br>"), 0, 0)));
+        if (!shots.isEmpty())
+            window.grab().save(
+                shots + QStringLiteral("/thiscomputer-hosts-restore-%1.png").arg(QLatin1String(language)));
+        window.ShowHostsAction(2);
+        EXPECT_EQ(buttonTexts(window), QStringList(4, caption));
+        if (!shots.isEmpty())
+            window.grab().save(
+                shots +
+                QStringLiteral("/thiscomputer-hosts-restore-verdict-%1.png").arg(QLatin1String(language)));
+
+        // The question names this system's default file; No changes nothing.
+        window.ShowHostsAction(1);
+        dialogs.setNextAnswer(MsgAnswer::No);
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("TarnSTButtonGDIP_Overwrite")),
+                          Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.shown().first().text.startsWith(msg::MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER))
+            << dialogs.shown().first().text.toStdString();
+        EXPECT_FALSE(dialogs.shown().first().text.contains(QStringLiteral("Windows")));
+        EXPECT_EQ(stateOf(kHosts).bytes, old);
+
+        // A restore that cannot write says so in the same words.
+        dialogs.clear();
+        dialogs.setNextAnswer(MsgAnswer::Yes);
+        struct rlimit fileSize;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &fileSize), 0);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = fileSize;
+        small.rlim_cur = 4;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const RestoreOutcome outcome = RestoreStockHostsFile(context, &window);
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(outcome, RestoreOutcome::CopyFailed);
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        EXPECT_EQ(dialogs.shown().at(1).text, msg::MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER);
+        EXPECT_FALSE(dialogs.shown().at(1).text.contains(QStringLiteral("Windows")));
+        EXPECT_EQ(stateOf(kHosts).bytes, old);
+    }
+
+    // The machine folder keeps the designed texts, whatever this computer showed before.
+    QTemporaryDir machineDir;
+    platform::Machine machine;
+    QString error;
+    ASSERT_TRUE(machine.open(machineDir.path() + QStringLiteral("/machine"),
+                             QStringLiteral(LINKPACE_SOURCE_DATA_DIR "/machine"), &error))
+        << error.toStdString();
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguageFile = QLatin1String(language) == QLatin1String("en") ? QStringLiteral("en-us")
+                                                                             : QStringLiteral("de-de");
+        MessagesLoaded = false;
+        AppContext folder = context;
+        folder.target = TargetKind::MachineFolder;
+        folder.machine = &machine;
+        folder.SystemDir = machine.nativePath(machine.systemDirectory());
+        TForm_BRT2_HV window(folder);
+        const QString designed = QLatin1String(language) == QLatin1String("en")
+                                     ? QStringLiteral("Replace hosts file with the original Windows file")
+                                     : QStringLiteral("Hostsfile-Datei durch Windows-Orginaldatei ersetzen");
+        EXPECT_EQ(buttonTexts(window), QStringList(4, designed));
+        EXPECT_TRUE(introText(window).contains(QStringLiteral("Windows"))) << introText(window).toStdString();
+        EXPECT_EQ(*HostsTargetOf(folder).reallyRestoreText, msg::MESSAGE_HV_REALLY_OVERWRITE);
+        EXPECT_EQ(*HostsTargetOf(folder).restoreFailedText, msg::MESSAGE_HV_OVERWRITE_FAILED);
     }
     CurrentLanguageFile = languageBefore;
     MessagesLoaded = false;
