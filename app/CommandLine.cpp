@@ -467,13 +467,10 @@ int checkHosts(const AppContext& context)
     if (!target.path.isEmpty())
         out(fill(msg::MESSAGE_CLI_HOSTS_FILE, {target.shownPath.isEmpty() ? target.path : target.shownPath}));
     // A missing file holds nothing: it is judged harmless, as the window shows it.
-    if (!target.path.isEmpty() && QFileInfo(target.path).isFile()) {
-        QStringList lines;
-        if (!ReadHostsFileLines(target.path, lines)) {
-            err(msg::MESSAGE_HV_HOSTSFILE_INUSE);
-            return kExitUnreadable;
-        }
-        ClassifyHostsLines(lines, rows, counts);
+    if (!target.path.isEmpty() && QFileInfo(target.path).isFile() &&
+        !ReadHostsRows(target.path, rows, counts)) {
+        err(msg::MESSAGE_HV_HOSTSFILE_INUSE);
+        return kExitUnreadable;
     }
     out(fill(msg::ForCounts(msg::MESSAGE_CLI_HOSTS_COUNTS,
                             {{1, counts.CommentCount}, {2, counts.FilterCount}, {3, counts.RedirectCount}}),

@@ -4,6 +4,7 @@
 #include "CommandLineRun.h"
 #include "ConnectionProfiles.h"
 #include "FileRegistry.h"
+#include "HostsAnalysis.h"
 #include "LinksAndHelp.h"
 #include "Machine.h"
 #include "Messages.h"
@@ -267,6 +268,54 @@ TEST_F(CommandLineTest, HostsCheckShowsControlCharactersOfTheFileAsReplacements)
     EXPECT_FALSE(run.out.contains(QChar(0x07)));
     EXPECT_TRUE(run.out.contains(QStringLiteral("evil\uFFFD]0;title\uFFFD.example")))
         << run.out.toStdString();
+}
+
+// However the file is written (byte-order marks, lone CRs, bytes of the ANSI code page, a last
+// line without its break), the check lists the lines as the window's passes sort them.
+TEST_F(CommandLineTest, HostsCheckListsTheRowsOfTheWindowForEveryWayOfWriting)
+{
+    const QString wide = QStringLiteral("\uFEFF1.2.3.4 wide.example\r\n0.0.0.0 ads.example\n");
+    const QByteArray files[] = {
+        "\xEF\xBB\xBF# Liste\r\n127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n10.0.0.2 bank.example",
+        QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2),
+        "127.0.0.1 localhost\r0.0.0.0 one.example\r\r# Kommentar\r10.1.1.1 two.example\r",
+        "0.0.0.0 caf\xE9.example\n\t10.0.0.3\tm\xFCller.example  # alt\n  \n127.0.0.1 ads.example\n",
+    };
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        QFile hosts(hostsFile());
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hosts.write(bytes);
+        hosts.close();
+        QStringList lines;
+        ASSERT_TRUE(ReadHostsFileLines(hostsFile(), lines));
+        QList<HostsLine> rows;
+        HostsCounts counts;
+        ClassifyHostsLines(lines, rows, counts);
+        QStringList expected;
+        for (const HostsLine& row : std::as_const(rows)) {
+            if (row.Kind == HostsLineKind::Filter)
+                expected << (IsStandardEntry(row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
+                                                  : msg::MESSAGE_CLI_HOSTS_FILTER)
+                                .replace(QLatin1String("%1"), row.FilterHost);
+            else if (row.Kind == HostsLineKind::Redirect)
+                expected << QString(msg::MESSAGE_CLI_HOSTS_REDIRECT)
+                                .replace(QLatin1String("%1"), row.RedirectHost)
+                                .replace(QLatin1String("%2"), row.RedirectAddress);
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        const ProgramRun run = linkpace({QStringLiteral("--check-hosts")});
+        ASSERT_TRUE(run.finished);
+        QStringList listed;
+        for (const QString& line : run.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Filter: ")) ||
+                line.startsWith(QLatin1String("Standardeintrag: ")) ||
+                line.startsWith(QLatin1String("Umleitung: ")))
+                listed << line;
+        EXPECT_EQ(listed, expected) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::number(counts.CommentCount) + QStringLiteral(" Kommentar")))
+            << run.out.toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, CleanPreviewListsAndDeletesNothingThenCleanDeletes)
