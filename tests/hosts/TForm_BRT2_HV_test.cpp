@@ -542,6 +542,66 @@ TEST_F(HostsWindowTest, OpensBeforeItsFileIsRead)
     EXPECT_EQ(status("StatusPanel1"), msg::MESSAGE_HV_PANEL1 + " 1");
 }
 
+// The status bar speaks the window's language at every moment: without a file, while the file
+// is read and once it is loaded, never showing the design's placeholder counts.
+TEST_F(HostsWindowTest, StatusBarSpeaksTheLanguageWhileLoadingAndAfter)
+{
+    const QString shots = qEnvironmentVariable("LINKPACE_SHOT_DIR");
+    struct Case
+    {
+        const char* language;
+        const char* filters; // the first panel's caption in that language
+    };
+    for (const Case c : {Case{"de-de", "Filter:"}, Case{"en-us", "Filters:"}}) {
+        SCOPED_TRACE(c.language);
+        CurrentLanguageFile = QString::fromLatin1(c.language);
+        MessagesLoaded = false;
+        const auto panels = [this] {
+            return QStringList{status("StatusPanel1"), status("StatusPanel2"), status("StatusPanel3")};
+        };
+        const auto expectCaptions = [&](const QStringList& shown, const QStringList& numbers) {
+            EXPECT_EQ(shown, (QStringList{msg::MESSAGE_HV_PANEL1 + numbers.at(0),
+                                          msg::MESSAGE_HV_PANEL2 + numbers.at(1),
+                                          msg::MESSAGE_HV_PANEL3 + numbers.at(2)}));
+            EXPECT_TRUE(shown.first().startsWith(QLatin1String(c.filters))) << shown.first().toStdString();
+            for (const QString& text : shown)
+                EXPECT_FALSE(text.contains(QLatin1String("XXX"))) << text.toStdString();
+        };
+        const auto grab = [&](const char* moment) {
+            if (!shots.isEmpty())
+                window->grab().save(shots + QStringLiteral("/hosts-status-%1-%2.png")
+                                                .arg(QLatin1String(moment), QLatin1String(c.language)));
+        };
+        const QString none = QLatin1Char(' ') + msg::MESSAGE_HV_PANEL_NONE;
+
+        QFile::remove(hostsPath);
+        open();
+        expectCaptions(panels(), {none, none, none});
+        grab("missing");
+        window.reset();
+
+        writeHosts("# a\r\n127.0.0.1 ads.example\r\n10.0.0.1 bank.example\r\n0.0.0.0 b.example\r\n");
+        window = std::make_unique<TForm_BRT2_HV>(context);
+        ASSERT_TRUE(window->loading());
+        expectCaptions(panels(), {QString(), QString(), QString()});
+        window->show();
+        grab("loading");
+        waitForLoad();
+        expectCaptions(panels(), {QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 1")});
+        grab("loaded");
+
+        // the hide boxes and the verdict leave the counts as they are
+        click("TarnSTButtonGDIP_ShowAll");
+        find<QCheckBox>("CheckBox_HideFilter")->setChecked(true);
+        click("TarnSTButtonGDIP_Check");
+        expectCaptions(panels(), {QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 1")});
+        window.reset();
+    }
+    msg::ResetMessagesToDefaults();
+    CurrentLanguageFile.clear();
+    MessagesLoaded = false;
+}
+
 TEST_F(HostsWindowTest, ResizingFollowsTheWindow)
 {
     open();
