@@ -291,8 +291,9 @@ bool moveIntoTrash(const Trash& trash, int parent, const QByteArray& name, const
 }
 
 // Opens the folder that holds `path`, going down from `root` without following a link; `name`
-// receives the last component. The path must lie below root.
-Fd openParentBelow(const QString& root, const QString& path, QByteArray* name)
+// receives the last component. The path must lie below root. `openRoot`, when valid, is root
+// opened already.
+Fd openParentBelow(const QString& root, const QString& path, QByteArray* name, const Fd* openRoot = nullptr)
 {
     const QString cleanRoot = QDir::cleanPath(root);
     const QString cleanPath = QDir::cleanPath(path);
@@ -304,7 +305,8 @@ Fd openParentBelow(const QString& root, const QString& path, QByteArray* name)
     const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return {};
-    Fd current = openChosenDir(cleanRoot);
+    Fd current = openRoot && openRoot->valid() ? Fd(::fcntl(openRoot->get(), F_DUPFD_CLOEXEC, 0))
+                                               : openChosenDir(cleanRoot);
     *name = QFile::encodeName(parts.last());
     if (parts.size() == 1 || !current.valid())
         return current;
@@ -335,6 +337,9 @@ struct RecycleBinRun::Trashes
     bool homeDeviceKnown = false;
     dev_t homeDevice = 0;
     QHash<dev_t, std::shared_ptr<Trash>> tops; // null: that file system has no trash to use
+    // The root of the last file, opened: the program's own choice, the same for a whole run.
+    QString rootPath;
+    Fd root;
 };
 
 namespace {
@@ -386,8 +391,12 @@ RecycleBinRun::Outcome trashBelow(const QString& root, const QString& path, bool
                                   RecycleBinRun::Trashes& run)
 {
     using Outcome = RecycleBinRun::Outcome;
+    if (run.rootPath != root || !run.root.valid()) {
+        run.rootPath = root;
+        run.root = openChosenDir(QDir::cleanPath(root));
+    }
     QByteArray name;
-    const Fd parent = openParentBelow(root, path, &name);
+    const Fd parent = openParentBelow(root, path, &name, &run.root);
     struct stat st
     {
     };
