@@ -217,6 +217,14 @@ TEST_F(CacheRows, DeletionTakesTheFirstCheckedRowOfEachUrl)
         list.append(row, g.checked);
     }
     logic->TargetList = &list;
+    // What the rule answers on the list as it stands: each entry's row goes, the others stay.
+    QStringList kept;
+    QList<int> taken;
+    for (const char* url : {"http://a.example/1.gif", "http://b.example/2.gif", "http://c.example/3.gif"})
+        taken << logic->FindCheckedIeRow(QLatin1String(url));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (!taken.contains(int(i)))
+            kept << list.row(i).Url + (list.isChecked(i) ? QStringLiteral(" +") : QStringLiteral(" -"));
     EXPECT_EQ(2, logic->DeleteIeEntries(QString(), NORMAL_CACHE_ENTRY));
     EXPECT_EQ(40, logic->DeletedBytes);
     QStringList left;
@@ -225,6 +233,7 @@ TEST_F(CacheRows, DeletionTakesTheFirstCheckedRowOfEachUrl)
     EXPECT_EQ(QStringList({"HTTP://A.EXAMPLE/1.GIF -", "http://a.example/1.gif +", "http://a.example/1.gif +",
                            "http://b.example/2.gif -", "http://d.example/4.gif +"}),
               left);
+    EXPECT_EQ(kept, left);
     EXPECT_TRUE(cache.entryInfo(QStringLiteral("http://b.example/2.gif"), nullptr));
     EXPECT_FALSE(cache.entryInfo(QStringLiteral("http://a.example/1.gif"), nullptr));
 }
