@@ -53,6 +53,8 @@ enum Page
 
 constexpr int kExBarWidth = 215;
 constexpr int kMinListButtonWidth = 60;
+// The height of one line of the counters under a list.
+constexpr int kCounterLineHeight = 16;
 constexpr int kKeepInfoWidth = 524;
 
 // x rounded to four significant digits, as the size figures show it.
@@ -505,9 +507,12 @@ void TForm_QM4_IC::RefreshListCounters(int countChange, qint64 sizeChange)
     QLabel* found[] = {ui->Label_IC_Found_Cache, ui->Label_IC_Found_Cookies, ui->Label_IC_Found_History};
     QLabel* sizes[] = {ui->Label_IC_Bytes_Cache, ui->Label_IC_Bytes_Cookies, ui->Label_IC_Bytes_History};
     found[page - PageCache]->setText(QString::number(count) + QStringLiteral(" / ") + QString::number(total));
-    sizes[page - PageCache]->setText(megabytes(bytes, 3, true) + QStringLiteral(" MB") +
-                                     QStringLiteral(" / ") + megabytes(totalBytes, 3, true) +
-                                     QStringLiteral(" MB"));
+    QLabel* shown = sizes[page - PageCache];
+    shown->setText(megabytes(bytes, 3, true) + QStringLiteral(" MB") + QStringLiteral(" / ") +
+                   megabytes(totalBytes, 3, true) + QStringLiteral(" MB"));
+    // the list gives up or takes back the line of a total too wide for one line
+    if (fitSizeFigures(shown, shown->width()) != (shown->height() > 18))
+        layoutLists();
 }
 
 void TForm_QM4_IC::RefreshDetailCaptions()
@@ -960,7 +965,14 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
     ui->Button_Ok->move(page.width() - ui->Button_Ok->width() - 18, page.height() - 48);
     ui->Button_Help->move(ui->Button_Ok->x() - 8 - ui->Button_Help->width(), ui->Button_Ok->y());
     layoutTextPages();
+    layoutLists();
+    if (m_exBar)
+        ApplyExBarSkin(m_context.SkinDir, m_exBar);
+}
 
+// The list pages: each list above its counters and buttons.
+void TForm_QM4_IC::layoutLists()
+{
     struct Row
     {
         QTreeView* tree;
@@ -978,10 +990,10 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
          ui->Button_Zusammenfassung_History, ui->Label_Selected_History, ui->Label_IC_Found_History,
          ui->Label_Occupied_History, ui->Label_IC_Bytes_History},
     };
+    const QSize page = ui->PageControl1->size();
     const int listWidth = std::max(100, page.width() - 24);
     const int listHeight = std::max(60, page.height() - ui->VirtualDrawTree_IC_Cache->y() - 52);
     for (const Row& r : rows) {
-        r.tree->resize(listWidth, listHeight);
         // Each button as wide as its caption in the current language needs, "Alle" and "Keine"
         // alike; what they leave is the counters' room.
         const int pairWidth =
@@ -989,22 +1001,39 @@ void TForm_QM4_IC::resizeEvent(QResizeEvent* event)
         r.all->resize(pairWidth, r.all->height());
         r.none->resize(pairWidth, r.none->height());
         r.result->resize(std::max(kMinListButtonWidth, r.result->sizeHint().width()), r.result->height());
-        const int top = r.tree->y() + listHeight + 8;
         const int right = r.tree->x() + listWidth;
+        const int allX = right - r.result->width() - 8 - r.none->width() - 8 - r.all->width();
+        // Both captions share one width, so the two figures start in one column.
+        const int captionWidth = std::max(r.selected->sizeHint().width(), r.occupied->sizeHint().width());
+        const int figureX = r.tree->x() + captionWidth + 6;
+        const int figureWidth = std::max(60, allX - 8 - figureX);
+        // Sizes too wide for the room left of the buttons put the total on a line of its own,
+        // and the list gives up that line's height.
+        const int secondLine = fitSizeFigures(r.bytes, figureWidth) ? kCounterLineHeight : 0;
+        r.tree->resize(listWidth, listHeight - secondLine);
+        const int top = r.tree->y() + r.tree->height() + 8;
         r.result->move(right - r.result->width(), top);
         r.none->move(r.result->x() - 8 - r.none->width(), top);
         r.all->move(r.none->x() - 8 - r.all->width(), top);
-        // Both captions share one width, so the two figures start in one column.
-        const int captionWidth = std::max(r.selected->sizeHint().width(), r.occupied->sizeHint().width());
         r.selected->setGeometry(r.tree->x(), top + 2, captionWidth, 18);
         r.occupied->setGeometry(r.tree->x(), top + 18, captionWidth, 18);
-        const int figureWidth = std::max(60, r.all->x() - 8 - (r.tree->x() + captionWidth + 6));
-        r.found->setGeometry(r.tree->x() + captionWidth + 6, top + 2, figureWidth, 18);
-        r.bytes->setGeometry(r.tree->x() + captionWidth + 6, top + 18, figureWidth, 18);
+        r.found->setGeometry(figureX, top + 2, figureWidth, 18);
+        r.bytes->setGeometry(figureX, top + 18, figureWidth, 18 + secondLine);
         scaleColumns(r.tree);
     }
-    if (m_exBar)
-        ApplyExBarSkin(m_context.SkinDir, m_exBar);
+}
+
+// The checked and the total size on one line where that fits the width, else on two lines.
+bool TForm_QM4_IC::fitSizeFigures(QLabel* sizes, int width)
+{
+    QString text = sizes->text();
+    text.replace(QStringLiteral(" /\n"), QStringLiteral(" / "));
+    sizes->setText(text);
+    if (sizes->sizeHint().width() <= width)
+        return false;
+    text.replace(QStringLiteral(" / "), QStringLiteral(" /\n"));
+    sizes->setText(text);
+    return true;
 }
 
 void TForm_QM4_IC::layoutTextPages()

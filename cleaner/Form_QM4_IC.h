@@ -82,6 +82,8 @@ private:
     void setVisibleListChecked(bool checked);
     void scaleColumns(QTreeView* view);
     void layoutTextPages();
+    void layoutLists();
+    bool fitSizeFigures(QLabel* sizes, int width);
     void processPendingEvents();
     // What the search and the deletion call after every few items: pending events are
     // processed only when some time has passed since they last were.

@@ -104,6 +104,21 @@ protected:
         profileFile(QStringLiteral("Application Data/Opera/Opera75/profile/Cache4/opr0001A.tmp"), "opera");
         profileFile(QStringLiteral("Application Data/Opera/Opera75/profile/cookies4.dat"), "cookies");
         profileFile(QStringLiteral("Application Data/Opera/Opera75/profile/vlink4.dat"), "vlink");
+        // Entries of nearly 2 GB each (as the cache's index gives their size) bring the cache
+        // list's totals into the thousands of megabytes, the widest figures its counters show.
+        for (int i = 0; i < 2; ++i) {
+            const QString local =
+                QStringLiteral("Local Settings/Temporary Internet Files/Content.IE5/ZX81/part%1-%2[1].mp4")
+                    .arg(round)
+                    .arg(i);
+            profileFile(local, "video");
+            platform::UrlCacheEntry entry;
+            entry.sourceUrl = QStringLiteral("http://video.example/%1/part%2.mp4").arg(round).arg(i);
+            entry.type = NORMAL_CACHE_ENTRY;
+            entry.size = 2000000000u;
+            entry.localFile = windows(local);
+            ASSERT_TRUE(cache.addEntry(entry));
+        }
     }
 
     std::unique_ptr<TForm_QM4_IC> open()
@@ -224,6 +239,19 @@ protected:
                            .arg(w->height()));
     }
 
+    // Per list page: the list's height with the height of its size counters.
+    QList<int> listHeights(TForm_QM4_IC* w)
+    {
+        QList<int> heights;
+        for (const char* page : {"Cache", "Cookies", "History"}) {
+            auto* tree =
+                find(w, qPrintable(QStringLiteral("VirtualDrawTree_IC_%1").arg(QLatin1String(page))));
+            auto* sizes = find(w, qPrintable(QStringLiteral("Label_IC_Bytes_%1").arg(QLatin1String(page))));
+            heights << (tree && sizes ? tree->height() + sizes->height() : -1);
+        }
+        return heights;
+    }
+
     // Goes through every state of the window once, at the window's current size.
     void walk(TForm_QM4_IC* w)
     {
@@ -259,6 +287,9 @@ protected:
             w->ShowCleanerAction(action);
             checkLayout(w, QStringLiteral("details%1").arg(action - 4));
         }
+        // A list whose sizes take two lines is shorter by as much as its counters are higher.
+        const QList<int> heights = listHeights(w);
+        EXPECT_EQ(heights, QList<int>(3, heights.first()));
 
         // The deletion, looked at while it runs and when done.
         w->ShowCleanerAction(3);
@@ -269,6 +300,15 @@ protected:
         w->logic().processEvents = pump;
         dialogs.clear();
         checkLayout(w, QStringLiteral("deleted"));
+        // With the traces gone the sizes are short again: each list takes back the line its
+        // total needed, and every list is as high as the others.
+        for (int action : {5, 6, 7}) {
+            w->ShowCleanerAction(action);
+            checkLayout(w, QStringLiteral("emptied%1").arg(action - 4));
+        }
+        EXPECT_EQ(listHeights(w), QList<int>(3, listHeights(w).first()));
+        for (const char* name : {"Label_IC_Bytes_Cache", "Label_IC_Bytes_Cookies", "Label_IC_Bytes_History"})
+            EXPECT_FALSE(find<QLabel>(w, name)->text().contains(QLatin1Char('\n'))) << name;
     }
 
     QTemporaryDir homeDir, backupDir;
