@@ -1,7 +1,9 @@
 // Speed of the internet cleaner on large caches: the search of a Firefox cache of 100,000 and
-// 200,000 files (with the memory it takes at its peak), the deletion of 100,000 cache files
-// beside the same files moved to the trash with plain system calls, and the search and deletion
-// of the old browser's URL cache at 1,000 to 100,000 entries. Run by hand (not a CTest test).
+// 200,000 files in the machine folder and of 100,000 on this computer (with the memory each
+// takes at its peak, and how long the window's events may wait meanwhile), the deletion of
+// 100,000 cache files by the program and by its window beside the same files moved to the
+// trash with plain system calls, and the search and deletion of the old browser's URL cache at
+// 1,000 to 100,000 entries. Run by hand (not a CTest test).
 #include "AppContext.h"
 #include "ComputerTraceSource.h"
 #include "Form_QM4_IC.h"
