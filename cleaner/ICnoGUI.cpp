@@ -44,24 +44,6 @@ bool isPlainFolderName(const QString& name)
            !name.contains(QLatin1Char('/'));
 }
 
-// The native path of a Windows path on drive C: named plainly ("C:\\" and names, none of
-// them "." or ".."), as the machine names it when every name exists in exactly that case;
-// empty for any other path.
-QString exactNativePath(const QString& root, const QString& windows)
-{
-    if (!windows.startsWith(QLatin1String("C:\\")) || windows.contains(QLatin1Char('/')) ||
-        windows.contains(QChar(0)))
-        return {};
-    QString native = root;
-    for (const QStringView name : QStringView(windows).mid(3).split(QLatin1Char('\\'))) {
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            return {};
-        native += QLatin1Char('/');
-        native += name;
-    }
-    return native == root ? QString() : native;
-}
-
 } // namespace
 
 ICnoGUI::ICnoGUI(const AppContext& context, platform::UrlCache& urlCache)
@@ -560,7 +542,7 @@ void ICnoGUI::DeleteFileRows(TraceListModel& list)
         // A row mostly names its file exactly as it lies: the move then opens each folder from
         // the root down without following a link and probes the file's locks through them,
         // which shows all that the checks below show. Any other answer than "not there" stands.
-        const QString direct = exactNativePath(root, row.LocalPath);
+        const QString direct = platform::exactNativePath(root, row.LocalPath);
         if (!direct.isEmpty()) {
             using Outcome = platform::RecycleBinRun::Outcome;
             const Outcome outcome = trash.moveInsideUnlessHeld(root, direct);

@@ -470,4 +470,19 @@ QString Machine::specialFolder(int csidl) const
     }
 }
 
+QString exactNativePath(const QString& root, const QString& windowsPath)
+{
+    if (!windowsPath.startsWith(QLatin1String("C:\\")) || windowsPath.contains(QLatin1Char('/')) ||
+        windowsPath.contains(QChar(0)))
+        return {};
+    QString native = root;
+    for (const QStringView name : QStringView(windowsPath).mid(3).split(QLatin1Char('\\'))) {
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return {};
+        native += QLatin1Char('/');
+        native += name;
+    }
+    return native == root ? QString() : native;
+}
+
 } // namespace platform

@@ -92,4 +92,10 @@ private:
 // component; where nothing matches, the rest is kept as given.
 QString findPathCaseInsensitive(const QString& path);
 
+// The native path below `root` of a Windows path on drive C: named plainly ("C:\\" and names,
+// none of them "." or ".."), as the machine names it when every name exists in exactly that
+// case; empty for any other path. Nothing is looked up: callers that take the answer still
+// open it without following links.
+QString exactNativePath(const QString& root, const QString& windowsPath);
+
 } // namespace platform

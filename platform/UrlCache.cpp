@@ -97,23 +97,6 @@ QString userIndexPath(const Machine& machine)
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/urlcache.idx");
 }
 
-// The native path of a Windows path on drive C: named plainly ("C:\\" and names, none of
-// them "." or ".."), as the machine names it when every name exists in exactly that case;
-// empty for any other path.
-QString exactNativePath(const QString& root, const QString& windows)
-{
-    if (!windows.startsWith(QLatin1String("C:\\")) || windows.contains(QLatin1Char('/')) ||
-        windows.contains(QChar(0)))
-        return {};
-    QString native = root;
-    for (const QStringView name : QStringView(windows).mid(3).split(QLatin1Char('\\'))) {
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            return {};
-        native += QLatin1Char('/');
-        native += name;
-    }
-    return native == root ? QString() : native;
-}
 
 } // namespace
 
