@@ -97,7 +97,6 @@ QString userIndexPath(const Machine& machine)
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/urlcache.idx");
 }
 
-
 } // namespace
 
 IndexedUrlCache::IndexedUrlCache(const Machine& machine)
