@@ -278,9 +278,9 @@ QString DescribeHostsLine(const HostsLine& row)
         return ReplaceAllText(msg::MESSAGEHTML_HV_DESC_FITLER, QStringLiteral("%1"),
                               shownName(row.FilterHost));
     case HostsLineKind::Redirect: {
-        const QString text = ReplaceAllText(msg::MESSAGEHTML_HV_DESC_REDIRECT, QStringLiteral("%1"),
-                                            shownName(row.RedirectHost));
-        return ReplaceAllText(text, QStringLiteral("%2"), shownName(row.RedirectAddress));
+        // Both from the file at once: a name holding "%2" must not take the address in.
+        return FillPlaceholders(msg::MESSAGEHTML_HV_DESC_REDIRECT,
+                                {shownName(row.RedirectHost), shownName(row.RedirectAddress)});
     }
     }
     return {};

@@ -1,6 +1,7 @@
 #include "HostsWarnings.h"
 
 #include "Messages.h"
+#include "TextHelpers.h"
 
 #include <QFile>
 
@@ -38,26 +39,6 @@ bool needsLowering(QStringView name)
             return true;
     }
     return false;
-}
-
-// %1 ... %9 replaced in one pass: a value that itself holds "%2" stays as it is.
-QString fillIn(const QString& text, const QStringList& values)
-{
-    QString out;
-    out.reserve(text.size() + 64);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('%') && i + 1 < text.size()) {
-            const int n = text.at(i + 1).digitValue();
-            if (n >= 1 && n <= values.size()) {
-                out += values.at(n - 1);
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
 }
 
 QString shortened(const QString& text)
@@ -337,21 +318,21 @@ void appendSection(QString& html, const QString& heading, const CappedList<T>& l
         html += QStringLiteral("<br>&nbsp;&nbsp;") + itemText(item).toHtmlEscaped();
     if (list.total > list.shown.size())
         html += QStringLiteral("<br>&nbsp;&nbsp;") +
-                fillIn(msg::MESSAGE_HV_WARN_MORE, {QString::number(list.total - list.shown.size())})
+                FillPlaceholders(msg::MESSAGE_HV_WARN_MORE, {QString::number(list.total - list.shown.size())})
                     .toHtmlEscaped();
     html += QStringLiteral("</p>");
 }
 
 QString nameUseText(const ImportantNameUse& use)
 {
-    return fillIn(msg::MESSAGE_HV_WARN_ITEM_NAME,
+    return FillPlaceholders(msg::MESSAGE_HV_WARN_ITEM_NAME,
                   {QString::number(use.line), shortened(use.name), shortened(use.address),
                    ImportantCategoryText(use.category)});
 }
 
 QString repeatText(const QString& message, const RepeatedName& repeat)
 {
-    return fillIn(message,
+    return FillPlaceholders(message,
                   {shortened(repeat.name), QString::number(repeat.firstLine), shortened(repeat.firstAddress),
                    QString::number(repeat.laterLine), shortened(repeat.laterAddress)});
 }
@@ -370,7 +351,7 @@ QString HostsWarningsHtml(const HostsWarnings& warnings)
     if (warnings.large) {
         const qint64 kilobytes = (warnings.fileBytes + 1023) / 1024;
         html += QStringLiteral("<p>") +
-                fillIn(msg::MESSAGEHTML_HV_WARN_LARGE,
+                FillPlaceholders(msg::MESSAGEHTML_HV_WARN_LARGE,
                        {QString::number(kilobytes), QString::number(warnings.lineCount),
                         QString::number(warnings.entryCount)}) +
                 QStringLiteral("</p>");

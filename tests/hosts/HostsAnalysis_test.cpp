@@ -189,6 +189,11 @@ TEST(HostsVerdictTest, DescriptionsAndDetailsFillThePlaceholders)
     // names from the file are text, never markup
     const QString markup = DescribeHostsLine(single("10.0.0.1 <img src=x>"));
     EXPECT_TRUE(markup.contains(QStringLiteral("&lt;img src=x&gt;")));
+    // a name that holds a placeholder of the text is shown as written, the address once
+    const QString placeholder = DescribeHostsLine(single("10.0.0.1 a%2b.example"));
+    EXPECT_TRUE(placeholder.contains(QStringLiteral("\"a%2b.example\" auf die IP \"10.0.0.1\"")))
+        << placeholder.toStdString();
+    EXPECT_EQ(placeholder.count(QStringLiteral("10.0.0.1")), 1);
 
     HostsCounts counts;
     counts.RedirectCount = 3;
