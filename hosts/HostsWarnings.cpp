@@ -326,15 +326,15 @@ void appendSection(QString& html, const QString& heading, const CappedList<T>& l
 QString nameUseText(const ImportantNameUse& use)
 {
     return FillPlaceholders(msg::MESSAGE_HV_WARN_ITEM_NAME,
-                  {QString::number(use.line), shortened(use.name), shortened(use.address),
-                   ImportantCategoryText(use.category)});
+                            {QString::number(use.line), shortened(use.name), shortened(use.address),
+                             ImportantCategoryText(use.category)});
 }
 
 QString repeatText(const QString& message, const RepeatedName& repeat)
 {
-    return FillPlaceholders(message,
-                  {shortened(repeat.name), QString::number(repeat.firstLine), shortened(repeat.firstAddress),
-                   QString::number(repeat.laterLine), shortened(repeat.laterAddress)});
+    return FillPlaceholders(message, {shortened(repeat.name), QString::number(repeat.firstLine),
+                                      shortened(repeat.firstAddress), QString::number(repeat.laterLine),
+                                      shortened(repeat.laterAddress)});
 }
 
 } // namespace
@@ -352,8 +352,8 @@ QString HostsWarningsHtml(const HostsWarnings& warnings)
         const qint64 kilobytes = (warnings.fileBytes + 1023) / 1024;
         html += QStringLiteral("<p>") +
                 FillPlaceholders(msg::MESSAGEHTML_HV_WARN_LARGE,
-                       {QString::number(kilobytes), QString::number(warnings.lineCount),
-                        QString::number(warnings.entryCount)}) +
+                                 {QString::number(kilobytes), QString::number(warnings.lineCount),
+                                  QString::number(warnings.entryCount)}) +
                 QStringLiteral("</p>");
     }
     return html;
