@@ -176,34 +176,74 @@ bool isRegularOrMissing(const QString& path)
     return S_ISREG(st.st_mode);
 }
 
+// Which columns a query gives, after the row's key in the first one.
+enum class RowShape
+{
+    Cookie,    // host, name, path, bytes
+    Page,      // address, title, bytes
+    FormEntry, // field, value, bytes
+    Download   // guid, target, address, bytes of the target
+};
+
+DatabaseRow rowOf(const QSqlQuery& query, TraceRecord record, RowShape shape)
+{
+    DatabaseRow row;
+    row.record = record;
+    row.key = query.value(0).toLongLong();
+    switch (shape) {
+    case RowShape::Cookie: {
+        const QString host = query.value(1).toString();
+        row.name = query.value(2).toString();
+        row.match = {host, row.name, query.value(3).toString()};
+        row.url = siteOfHost(host);
+        row.size = query.value(4).toLongLong();
+        break;
+    }
+    case RowShape::Page:
+        row.url = query.value(1).toString();
+        row.name = query.value(2).toString();
+        row.match = {row.url};
+        row.size = query.value(3).toLongLong();
+        break;
+    case RowShape::FormEntry:
+        row.name = query.value(1).toString();
+        row.url = query.value(2).toString();
+        row.match = {row.name, row.url};
+        row.size = query.value(3).toLongLong();
+        break;
+    case RowShape::Download:
+        row.match = {query.value(1).toString()};
+        row.name = query.value(2).toString();
+        row.url = query.value(3).toString();
+        row.size = query.value(4).toLongLong() + row.url.toUtf8().size();
+        break;
+    }
+    return row;
+}
+
 DatabaseResult readRows(const QSqlDatabase& db, BrowserDatabaseKind kind, const Layout& layout,
                         QList<DatabaseRow>& rows)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    auto fail = [&] { return fromError(query.lastError()); };
+    auto readAll = [&](const QString& sql, TraceRecord record, RowShape shape) {
+        if (!run(query, sql))
+            return false;
+        while (query.next())
+            rows.append(rowOf(query, record, shape));
+        return true;
+    };
+    bool read = true;
     switch (kind) {
     case BrowserDatabaseKind::FirefoxCookies:
-        if (!run(query,
-                 QStringLiteral("SELECT id, host, name, path, length(CAST(name AS BLOB)) + "
-                                "length(CAST(value AS BLOB)) FROM moz_cookies ORDER BY host, name, id")))
-            return fail();
-        while (query.next()) {
-            DatabaseRow row;
-            row.record = TraceRecord::FirefoxCookie;
-            row.key = query.value(0).toLongLong();
-            const QString host = query.value(1).toString();
-            row.name = query.value(2).toString();
-            row.match = {host, row.name, query.value(3).toString()};
-            row.url = siteOfHost(host);
-            row.size = query.value(4).toLongLong();
-            rows.append(row);
-        }
+        read = readAll(QStringLiteral("SELECT id, host, name, path, length(CAST(name AS BLOB)) + "
+                                      "length(CAST(value AS BLOB)) FROM moz_cookies ORDER BY host, name, id"),
+                       TraceRecord::FirefoxCookie, RowShape::Cookie);
         break;
-    case BrowserDatabaseKind::FirefoxPlaces: {
+    case BrowserDatabaseKind::FirefoxPlaces:
         // The pages of the history: every page visited, and every page no bookmark (nor any
         // other reference the browser counts) keeps.
-        const QString sql =
+        read = readAll(
             layout.placesForeignCount
                 ? QStringLiteral("SELECT p.id, p.url, p.title, length(CAST(p.url AS BLOB)) + "
                                  "length(CAST(coalesce(p.title, '') AS BLOB)) FROM moz_places p "
@@ -214,39 +254,17 @@ DatabaseResult readRows(const QSqlDatabase& db, BrowserDatabaseKind kind, const 
                                  "length(CAST(coalesce(p.title, '') AS BLOB)) FROM moz_places p "
                                  "WHERE EXISTS (SELECT 1 FROM moz_historyvisits v WHERE v.place_id = p.id) "
                                  "OR NOT EXISTS (SELECT 1 FROM moz_bookmarks b WHERE b.fk = p.id) "
-                                 "ORDER BY p.url, p.id");
-        if (!run(query, sql))
-            return fail();
-        while (query.next()) {
-            DatabaseRow row;
-            row.record = TraceRecord::FirefoxPage;
-            row.key = query.value(0).toLongLong();
-            row.url = query.value(1).toString();
-            row.name = query.value(2).toString();
-            row.match = {row.url};
-            row.size = query.value(3).toLongLong();
-            rows.append(row);
-        }
+                                 "ORDER BY p.url, p.id"),
+            TraceRecord::FirefoxPage, RowShape::Page);
         break;
-    }
     case BrowserDatabaseKind::FirefoxForms:
-        if (!run(query, QStringLiteral("SELECT id, fieldname, value, length(CAST(fieldname AS BLOB)) + "
-                                       "length(CAST(value AS BLOB)) FROM moz_formhistory "
-                                       "ORDER BY fieldname, value, id")))
-            return fail();
-        while (query.next()) {
-            DatabaseRow row;
-            row.record = TraceRecord::FirefoxFormEntry;
-            row.key = query.value(0).toLongLong();
-            row.name = query.value(1).toString();
-            row.url = query.value(2).toString();
-            row.match = {row.name, row.url};
-            row.size = query.value(3).toLongLong();
-            rows.append(row);
-        }
+        read = readAll(QStringLiteral("SELECT id, fieldname, value, length(CAST(fieldname AS BLOB)) + "
+                                      "length(CAST(value AS BLOB)) FROM moz_formhistory "
+                                      "ORDER BY fieldname, value, id"),
+                       TraceRecord::FirefoxFormEntry, RowShape::FormEntry);
         break;
-    case BrowserDatabaseKind::ChromiumCookies: {
-        const QString sql =
+    case BrowserDatabaseKind::ChromiumCookies:
+        read = readAll(
             layout.chromiumEncryptedValue
                 ? QStringLiteral(
                       "SELECT creation_utc, host_key, name, path, length(CAST(name AS BLOB)) + "
@@ -254,56 +272,23 @@ DatabaseResult readRows(const QSqlDatabase& db, BrowserDatabaseKind kind, const 
                       "ORDER BY host_key, name, creation_utc")
                 : QStringLiteral(
                       "SELECT creation_utc, host_key, name, path, length(CAST(name AS BLOB)) + "
-                      "length(CAST(value AS BLOB)) FROM cookies ORDER BY host_key, name, creation_utc");
-        if (!run(query, sql))
-            return fail();
-        while (query.next()) {
-            DatabaseRow row;
-            row.record = TraceRecord::ChromiumCookie;
-            row.key = query.value(0).toLongLong();
-            const QString host = query.value(1).toString();
-            row.name = query.value(2).toString();
-            row.match = {host, row.name, query.value(3).toString()};
-            row.url = siteOfHost(host);
-            row.size = query.value(4).toLongLong();
-            rows.append(row);
-        }
+                      "length(CAST(value AS BLOB)) FROM cookies ORDER BY host_key, name, creation_utc"),
+            TraceRecord::ChromiumCookie, RowShape::Cookie);
         break;
-    }
     case BrowserDatabaseKind::ChromiumHistory:
-        if (!run(query,
-                 QStringLiteral("SELECT id, url, title, length(CAST(url AS BLOB)) + "
-                                "length(CAST(coalesce(title, '') AS BLOB)) FROM urls ORDER BY url, id")))
-            return fail();
-        while (query.next()) {
-            DatabaseRow row;
-            row.record = TraceRecord::ChromiumPage;
-            row.key = query.value(0).toLongLong();
-            row.url = query.value(1).toString();
-            row.name = query.value(2).toString();
-            row.match = {row.url};
-            row.size = query.value(3).toLongLong();
-            rows.append(row);
-        }
-        if (!layout.chromiumDownloads)
-            break;
-        if (!run(query, QStringLiteral(
+        read = readAll(QStringLiteral("SELECT id, url, title, length(CAST(url AS BLOB)) + "
+                                      "length(CAST(coalesce(title, '') AS BLOB)) FROM urls ORDER BY url, id"),
+                       TraceRecord::ChromiumPage, RowShape::Page) &&
+               (!layout.chromiumDownloads ||
+                readAll(QStringLiteral(
                             "SELECT d.id, d.guid, d.target_path, (SELECT c.url FROM downloads_url_chains c "
                             "WHERE c.id = d.id ORDER BY c.chain_index DESC LIMIT 1), "
-                            "length(CAST(d.target_path AS BLOB)) FROM downloads d ORDER BY d.id")))
-            return fail();
-        while (query.next()) {
-            DatabaseRow row;
-            row.record = TraceRecord::ChromiumDownload;
-            row.key = query.value(0).toLongLong();
-            row.match = {query.value(1).toString()};
-            row.name = query.value(2).toString();
-            row.url = query.value(3).toString();
-            row.size = query.value(4).toLongLong() + row.url.toUtf8().size();
-            rows.append(row);
-        }
+                            "length(CAST(d.target_path AS BLOB)) FROM downloads d ORDER BY d.id"),
+                        TraceRecord::ChromiumDownload, RowShape::Download));
         break;
     }
+    if (!read)
+        return fromError(query.lastError());
     return {};
 }
 
