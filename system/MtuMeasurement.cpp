@@ -5,6 +5,7 @@
 #include "TextHelpers.h"
 
 #include <algorithm>
+#include <optional>
 
 bool ResolveHostIPv4(const QByteArray& hostName, platform::Ipv4Address& address)
 {
@@ -88,15 +89,13 @@ struct Search
                 return Verdict::Passes;
             if (status == platform::ipstatus::PacketTooBig)
                 return Verdict::TooBig;
-            pause(kMtuPauseMs);
-            if (stopRequested())
+            if (!waitForNext())
                 return Verdict::Stopped;
             if (status != platform::ipstatus::RequestTimedOut || ++timeouts % kMtuSilentTries != 0)
                 continue;
             if (probe(knownToPass, true) == platform::ipstatus::Success)
                 return Verdict::Silent;
-            pause(kMtuPauseMs);
-            if (stopRequested())
+            if (!waitForNext())
                 return Verdict::Stopped;
         }
     }
@@ -110,23 +109,34 @@ struct Search
         int high = kMtuLargestPayload + 1;
         while (high - low > 1) {
             const int candidate = low + (high - low) / 2;
-            switch (decide(candidate, low)) {
-            case Verdict::Passes:
+            const Verdict verdict = decide(candidate, low);
+            if (const auto end = endOf(verdict, low))
+                return *end;
+            if (verdict == Verdict::Passes)
                 low = candidate;
-                break;
-            case Verdict::TooBig:
+            else
                 high = candidate;
-                break;
-            case Verdict::Stopped:
-                return {true, false, low};
-            case Verdict::Silent:
-                return {false, true, low};
-            }
-            pause(kMtuPauseMs);
-            if (stopRequested())
+            if (!waitForNext())
                 return {true, false, low};
         }
         return {false, false, low};
+    }
+
+    // The end of the search a verdict means: stopped, or silence above the best size.
+    static std::optional<MtuSearchResult> endOf(Verdict verdict, int best)
+    {
+        if (verdict == Verdict::Stopped)
+            return MtuSearchResult{true, false, best};
+        if (verdict == Verdict::Silent)
+            return MtuSearchResult{false, true, best};
+        return std::nullopt;
+    }
+
+    // The pause between two probes; false when the user stopped meanwhile.
+    bool waitForNext() const
+    {
+        pause(kMtuPauseMs);
+        return !stopRequested();
     }
 };
 
@@ -156,25 +166,20 @@ MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<voi
             low = high = best = candidate;
         } else {
             last = candidate;
-            switch (search.decide(candidate, best)) {
-            case Verdict::Passes:
+            const Verdict verdict = search.decide(candidate, best);
+            if (const auto end = Search::endOf(verdict, best))
+                return *end;
+            if (verdict == Verdict::Passes) {
                 best = candidate;
                 low = candidate;
                 step -= step / 2;
-                break;
-            case Verdict::TooBig:
+            } else {
                 high = candidate;
                 step += step / 2;
-                break;
-            case Verdict::Stopped:
-                return {true, false, best};
-            case Verdict::Silent:
-                return {false, true, best};
             }
         }
 
-        pause(kMtuPauseMs);
-        if (stopRequested())
+        if (!search.waitForNext())
             return {true, false, best};
         if (low == high)
             break;
@@ -184,18 +189,12 @@ MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<voi
     // passed, the path may well carry more (jumbo frames): 1500 itself decides.
     if (best != kMtuMaxPayload - 1)
         return {false, false, best};
-    switch (search.decide(kMtuMaxPayload, best)) {
-    case Verdict::Passes:
-        break;
-    case Verdict::TooBig:
+    const Verdict verdict = search.decide(kMtuMaxPayload, best);
+    if (const auto end = Search::endOf(verdict, best))
+        return *end;
+    if (verdict == Verdict::TooBig)
         return {false, false, best};
-    case Verdict::Stopped:
-        return {true, false, best};
-    case Verdict::Silent:
-        return {false, true, best};
-    }
-    pause(kMtuPauseMs);
-    if (stopRequested())
+    if (!search.waitForNext())
         return {true, false, kMtuMaxPayload};
     return search.above(kMtuMaxPayload);
 }
