@@ -1,6 +1,7 @@
 # cmake --install: where a Linux desktop program keeps its parts, below the prefix.
 #   bin/linkpace, bin/qlang3-editor
 #   lib/linkpace/kes_inet.so                    (found through the programs' run path)
+#   lib/linkpace/linkpace-system-helper, share/polkit-1/actions (system changes, through pkexec)
 #   share/linkpace/{skin,translation,machine,help,hosts,hosts-*}
 #   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor
 # and a Debian package of the same through CPack (cpack -G DEB in the build folder).
@@ -9,6 +10,9 @@ set(desktop "${CMAKE_SOURCE_DIR}/data/desktop")
 set_target_properties(linkpace PROPERTIES INSTALL_RPATH "$ORIGIN/../${LINKPACE_INSTALL_LIBDIR}")
 install(TARGETS linkpace qlang3-editor RUNTIME DESTINATION "${LINKPACE_INSTALL_BINDIR}")
 install(TARGETS kes_inet LIBRARY DESTINATION "${LINKPACE_INSTALL_LIBDIR}")
+# The privileged helper, started through pkexec under the polkit action that names this place.
+install(TARGETS linkpace-system-helper RUNTIME DESTINATION "${LINKPACE_INSTALL_LIBDIR}")
+install(FILES "${LINKPACE_POLKIT_POLICY}" DESTINATION share/polkit-1/actions)
 
 install(FILES ${LINKPACE_SKIN_FILES} DESTINATION "${LINKPACE_INSTALL_DATADIR}/skin")
 install(FILES ${LINKPACE_TRANSLATION_FILES} DESTINATION "${LINKPACE_INSTALL_DATADIR}/translation")
