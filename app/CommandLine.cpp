@@ -356,12 +356,16 @@ public:
         available.ie = hasIe();
         m_counts = autoopt::optimize(&m_profile, extras, system, ie, browser, available);
 
+        // The registry's part of the run is saved as one: a crash leaves every value as it was or
+        // as the profile sets it.
+        tarn_REG::RegTransaction transaction(m_context.registry);
         if (m_counts.system > 0) {
             m_store->applySystemSettings(system);
             m_store->applyAdapterMtu(m_adapters, m_entry, system);
         }
         if (m_counts.ie > 0 && hasIe())
             ie::ApplyIESettings(m_context, ie);
+        transaction.commit();
         if (m_counts.firefox > 0 && m_location &&
             !firefox::ApplyFirefoxSettings(*m_location, profileDir, browser, m_context.journal, error))
             return false;

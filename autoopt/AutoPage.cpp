@@ -14,6 +14,7 @@
 #include "IEPage.h"
 #include "SystemPage.h"
 #include "UserAction.h"
+#include "tarn_REG.h"
 
 #include "ui_AutoPage.h"
 
@@ -131,7 +132,9 @@ void AutoPage::runOnAllPages(const QString& question, const std::function<std::o
     runUserAction(m_context, this, [&] {
         readAllPagesAfresh();
         pagesTouched = true;
+        tarn_REG::RegTransaction transaction(m_context.registry);
         report = change();
+        transaction.commit();
     });
     // A failed apply has been reported and ends the action; the overview still follows the
     // controls, which now show the new values.

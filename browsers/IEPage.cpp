@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "TextHelpers.h"
 #include "UserAction.h"
+#include "tarn_REG.h"
 #include "ui_IEPage.h"
 
 #include <QAction>
@@ -258,7 +259,11 @@ bool IEPage::SwitchAlexa(bool on)
     bool written = true;
     if (ui->CheckBox_Alexa->isEnabled()) {
         ChangeSession session(m_context.journal, ui->CheckBox_Alexa->text());
-        written = runUserAction(m_context, this, [&] { ie::ApplyAlexaExtension(m_context, on); });
+        written = runUserAction(m_context, this, [&] {
+            tarn_REG::RegTransaction transaction(m_context.registry);
+            ie::ApplyAlexaExtension(m_context, on);
+            transaction.commit();
+        });
     }
     Q_EMIT settingsApplied();
     return written;
@@ -272,7 +277,11 @@ void IEPage::AdvGlowButton_Refresh_IEClick()
 void IEPage::AdvGlowButton_Set_IEClick()
 {
     ChangeSession session(m_context.journal, QStringLiteral("Internet Explorer: ") + ui->AdvGlowButton_Set_IE->text());
-    if (!runUserAction(m_context, this, [&] { ApplyIESettings(); }))
+    if (!runUserAction(m_context, this, [&] {
+            tarn_REG::RegTransaction transaction(m_context.registry);
+            ApplyIESettings();
+            transaction.commit();
+        }))
         return;
     platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
     dialogs.messageBox(this, msg::MESSAGE_NEED_BROWSERRESTART, m_context.AppTitle,
@@ -288,8 +297,10 @@ void IEPage::AdvGlowButton_Reset_IEClick()
         return;
     ChangeSession session(m_context.journal, QStringLiteral("Internet Explorer: ") + ui->AdvGlowButton_Reset_IE->text());
     runUserAction(m_context, this, [&] {
+        tarn_REG::RegTransaction transaction(m_context.registry);
         ResetIESettings();
         ApplyIESettings();
+        transaction.commit();
     });
 }
 

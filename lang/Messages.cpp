@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "Plural.h"
+#include "tarn_REG.h"
 
 namespace msg {
 
@@ -333,6 +334,7 @@ const char k_MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER[] = "Hostsfile-Datei durc
 const char k_MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER[] = "Sind Sie ganz sicher dass Sie die aktuelle Hosts-Datei durch die Standarddatei dieses Systems ersetzen möchten?\r\nAlle Änderungen, Filter und Umleitungen in der Hosts-Datei werden dadurch entfernt. Die bisherige Datei wird vorher gesichert; unter „Datei → Sicherungen...“ lässt sich das Ersetzen rückgängig machen.";
 const char k_MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER[] = "Die Hosts-Datei konnte nicht durch die Standarddatei dieses Systems ersetzt werden.\r\nDie bisherige Hosts-Datei ist unverändert geblieben und wurde nicht in den Papierkorb verschoben.";
 const char k_MESSAGEHTML_HV_INTRO_THIS_COMPUTER[] = "Die Hostsdatei wird von diesem System bei der Namensauflösung von Servern verwendet.<br>Dies kann z.B. von Werbeblockern und Internet-Filtern verwendet werden, um den Zugriff auf bestimmte<br>Internetseiten zu blockieren. Leider kann dies auch verwendet werden, um den Zugriff auf eine<br>gefälschte Internetseite umzuleiten!<br>Manche Malware blockiert über die Hostsdatei auch den Zugriff auf Updateserver für Anti-Virus und<br>Anti-Spyware Produkte und verhindert damit ein korrektes Updaten der Sicherheitssoftware.";
+const char k_MESSAGE_REGISTRY_BUSY[] = "Die Registrierung ist belegt: ein anderes Programm schreibt schon zu lange daran, ohne voranzukommen. '%1' wurde nicht gespeichert; bitte versuchen Sie es später erneut.";
 QString MESSAGE_TRANSLATOR_NAME = QString::fromUtf8(k_MESSAGE_TRANSLATOR_NAME);
 QString MESSAGE_TRANSLATOR_EMAIL = QString::fromUtf8(k_MESSAGE_TRANSLATOR_EMAIL);
 QString MESSAGE_BETAVERSION = QString::fromUtf8(k_MESSAGE_BETAVERSION);
@@ -585,6 +587,9 @@ QString MESSAGE_HV_OVERWRITE_BUTTON_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_
 QString MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER);
 QString MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER);
 QString MESSAGEHTML_HV_INTRO_THIS_COMPUTER = QString::fromUtf8(k_MESSAGEHTML_HV_INTRO_THIS_COMPUTER);
+QString MESSAGE_REGISTRY_BUSY = QString::fromUtf8(k_MESSAGE_REGISTRY_BUSY);
+// The registry module lies below this table; it raises its busy error in these words.
+[[maybe_unused]] static const bool registryBusyMessageKnown = (tarn_REG::SetRegistryBusyMessage(&MESSAGE_REGISTRY_BUSY), true);
 QString MESSAGEHTML_HV_WARN_LARGE = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_LARGE);
 QString MESSAGEHTML_HV_WARN_DUPLICATES = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_DUPLICATES);
 QString MESSAGEHTML_HV_WARN_CONFLICTS = QString::fromUtf8(k_MESSAGEHTML_HV_WARN_CONFLICTS);
@@ -873,6 +878,7 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER", &MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER, k_MESSAGE_HV_REALLY_OVERWRITE_THIS_COMPUTER},
         {"MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER", &MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER, k_MESSAGE_HV_OVERWRITE_FAILED_THIS_COMPUTER},
         {"MESSAGEHTML_HV_INTRO_THIS_COMPUTER", &MESSAGEHTML_HV_INTRO_THIS_COMPUTER, k_MESSAGEHTML_HV_INTRO_THIS_COMPUTER},
+        {"MESSAGE_REGISTRY_BUSY", &MESSAGE_REGISTRY_BUSY, k_MESSAGE_REGISTRY_BUSY},
     };
     return table;
 }

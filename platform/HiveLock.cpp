@@ -19,6 +19,7 @@ namespace {
 constexpr off_t kNextTicket = 0;
 constexpr off_t kGeneration = 8;
 constexpr off_t kServing = 16;
+constexpr off_t kProgress = 24;
 // The locked ranges; byte-range locks do not touch the file's bytes, so these may lie on the
 // counters or beyond the end of the file.
 constexpr off_t kGate = 0;
@@ -100,7 +101,8 @@ HiveLock::Result HiveLock::acquire(std::chrono::milliseconds stall, const std::f
     m_error.clear();
     const QByteArray path = QFile::encodeName(m_path);
     // The lock file stays: removing it could let two writers lock two different files.
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+    // Whatever someone else put at its place is not waited on (a pipe) nor followed (a link).
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     m_fd = ::open(path.constData(), flags);
     if (m_fd < 0 && errno == ENOENT) {
         m_fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, m_mode ? m_mode : 0666);
@@ -111,6 +113,17 @@ HiveLock::Result HiveLock::acquire(std::chrono::milliseconds stall, const std::f
     }
     if (m_fd < 0)
         return fail("cannot open the lock file");
+    struct stat st
+    {
+    };
+    if (::fstat(m_fd, &st) != 0)
+        return fail("cannot open the lock file");
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        m_error = QStringLiteral("%1: the lock file is not a regular file").arg(m_path);
+        release();
+        return Result::Failed;
+    }
 
     // Drawing a ticket takes only a moment under the gate.
     auto deadline = Clock::now() + stall;
@@ -140,12 +153,16 @@ HiveLock::Result HiveLock::acquire(std::chrono::milliseconds stall, const std::f
     // first ticket byte, which the writer in turn holds too, so two writers never hold the
     // lock at once, whatever the counters say.
     quint64 serving = readCounter(m_fd, kServing);
+    quint64 progress = readCounter(m_fd, kProgress);
     deadline = Clock::now() + stall;
     while (!setLock(m_fd, F_WRLCK, kTickets, off_t(ticket) + 1)) {
         if (!heldByAnother(errno))
             return fail("cannot lock");
-        if (const quint64 now = readCounter(m_fd, kServing); now != serving) {
-            serving = now; // the queue moves: wait on
+        const quint64 nowServing = readCounter(m_fd, kServing);
+        const quint64 nowProgress = readCounter(m_fd, kProgress);
+        if (nowServing != serving || nowProgress != progress) {
+            serving = nowServing; // the queue moves or its head works on: wait on
+            progress = nowProgress;
             deadline = Clock::now() + stall;
         } else if (Clock::now() >= deadline) {
             return timedOut();
@@ -177,12 +194,23 @@ void HiveLock::setGeneration(quint64 generation)
         writeCounter(m_fd, kGeneration, generation);
 }
 
+void HiveLock::markProgress()
+{
+    if (m_held)
+        writeCounter(m_fd, kProgress, readCounter(m_fd, kProgress) + 1);
+}
+
 quint64 HiveLock::peekGeneration(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return 0;
-    const quint64 generation = readCounter(fd, kGeneration);
+    struct stat st
+    {
+    };
+    const quint64 generation =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? readCounter(fd, kGeneration) : 0;
     ::close(fd);
     return generation;
 }

@@ -8,13 +8,21 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace platform {
 
-enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
+enum class RegRoot
+{
+    ClassesRoot,
+    CurrentUser,
+    LocalMachine,
+    Users
+};
 
 // Numbers as Windows defines them; they also appear in registry-editor files as hex(N).
-enum class RegType : quint32 {
+enum class RegType : quint32
+{
     None = 0,
     Sz = 1,
     ExpandSz = 2,
@@ -35,10 +43,12 @@ struct RegValue
     bool operator==(const RegValue&) const = default;
 };
 
-enum class RegStatus {
+enum class RegStatus
+{
     Ok,
     NotFound,
     AccessDenied, // the hive or key refuses writes
+    Busy,         // another program kept the hive for too long without getting on with its write
 };
 
 QString regRootName(RegRoot root); // "HKEY_LOCAL_MACHINE", ...
@@ -59,6 +69,42 @@ public:
                                const RegValue& value) = 0; // the key must exist
     virtual RegStatus deleteValue(RegRoot root, const QString& key, const QString& name) = 0;
     virtual RegStatus deleteKey(RegRoot root, const QString& key) = 0; // with all sub-keys
+
+    // Writes between begin and end form one transaction: until the end they are kept in memory,
+    // where every reader of this object sees them, and the end saves each changed hive once, so
+    // a crash leaves every value as it was before or after, never lost between a delete and a
+    // write. Transactions nest; only the outermost end saves. A refused write is refused at once,
+    // as outside a transaction. The end answers Ok, or why a hive could not be saved: its
+    // changes are dropped then and *unsaved names the first value among them.
+    virtual void beginTransaction() {}
+    virtual RegStatus endTransaction(QString* unsaved = nullptr)
+    {
+        Q_UNUSED(unsaved);
+        return RegStatus::Ok;
+    }
+};
+
+// A transaction that ends with its scope; end() ends it sooner and tells how it went.
+class RegistryTransaction
+{
+public:
+    explicit RegistryTransaction(Registry* registry) : m_registry(registry)
+    {
+        if (m_registry)
+            m_registry->beginTransaction();
+    }
+    ~RegistryTransaction() { end(); }
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+    RegStatus end(QString* unsaved = nullptr)
+    {
+        Registry* registry = std::exchange(m_registry, nullptr);
+        return registry ? registry->endTransaction(unsaved) : RegStatus::Ok;
+    }
+
+private:
+    Registry* m_registry;
 };
 
 } // namespace platform

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libicu-dev
   fp-utils libchm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  iproute2 xvfb x11-utils imagemagick fonts-dejavu-core
+  iproute2 strace xvfb x11-utils imagemagick fonts-dejavu-core
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )
 missing=()

@@ -245,6 +245,8 @@ public:
         }
         return real().deleteKey(root, key);
     }
+    void beginTransaction() override { real().beginTransaction(); }
+    RegStatus endTransaction(QString* unsaved) override { return real().endTransaction(unsaved); }
 
     void clearPreview()
     {

@@ -8,9 +8,39 @@ using platform::RegStatus;
 using platform::RegType;
 using platform::RegValue;
 
-RegistryWriteError::RegistryWriteError(const QString& valueName)
-    : std::runtime_error("registry write refused"), m_text(QStringLiteral("Failed to set data for '%1'").arg(valueName))
+namespace {
+
+const QString* busyMessage = nullptr;
+
+QString writeErrorText(const QString& valueName, RegistryWriteError::Reason reason)
 {
+    if (reason == RegistryWriteError::Reason::Busy && busyMessage && !busyMessage->isEmpty())
+        return QString(*busyMessage).replace(QLatin1String("%1"), valueName);
+    if (reason == RegistryWriteError::Reason::Busy)
+        return QStringLiteral(
+                   "The registry is busy: another program has kept it too long. '%1' was not saved.")
+            .arg(valueName);
+    return QStringLiteral("Failed to set data for '%1'").arg(valueName);
+}
+
+} // namespace
+
+RegistryWriteError::RegistryWriteError(const QString& valueName, Reason reason)
+    : std::runtime_error(reason == Reason::Busy ? "registry busy" : "registry write refused"),
+      m_text(writeErrorText(valueName, reason)), m_reason(reason)
+{
+}
+
+void SetRegistryBusyMessage(const QString* text)
+{
+    busyMessage = text;
+}
+
+void RegTransaction::commit()
+{
+    QString unsaved;
+    if (m_transaction.end(&unsaved) != RegStatus::Ok)
+        throw RegistryWriteError(unsaved);
 }
 
 namespace {
@@ -40,6 +70,8 @@ void check(RegStatus status, const QString& name)
 {
     if (status == RegStatus::AccessDenied)
         throw RegistryWriteError(name);
+    if (status == RegStatus::Busy)
+        throw RegistryWriteError(name, RegistryWriteError::Reason::Busy);
 }
 
 void openForWriting(Registry& reg, RegRoot root, const QString& key, const QString& name)
@@ -104,28 +136,35 @@ bool RegValueIs(Registry& reg, RegRoot root, const QString& key, const QString& 
 
 bool WriteRegString(Registry& reg, RegRoot root, const QString& key, const QString& name, const QString& text)
 {
+    RegTransaction transaction(&reg);
     if (RegValueExists(reg, root, key, name))
         DeleteRegValue(reg, root, key, name);
     openForWriting(reg, root, key, name);
     check(reg.setValue(root, key, name, RegValue::fromString(text)), name);
+    transaction.commit();
     return ReadRegString(reg, root, key, name) == text;
 }
 
 bool WriteRegInteger(Registry& reg, RegRoot root, const QString& key, const QString& name, qint32 number)
 {
+    RegTransaction transaction(&reg);
     if (RegValueExists(reg, root, key, name))
         DeleteRegValue(reg, root, key, name);
     openForWriting(reg, root, key, name);
     check(reg.setValue(root, key, name, RegValue::fromDword(quint32(number))), name);
+    transaction.commit();
     return RegValueIs(reg, root, key, name, number);
 }
 
-bool WriteRegBinary(Registry& reg, RegRoot root, const QString& key, const QString& name, const QByteArray& bytes)
+bool WriteRegBinary(Registry& reg, RegRoot root, const QString& key, const QString& name,
+                    const QByteArray& bytes)
 {
+    RegTransaction transaction(&reg);
     DeleteRegValue(reg, root, key, name);
     openForWriting(reg, root, key, name);
     if (!bytes.isEmpty())
         check(reg.setValue(root, key, name, RegValue::fromBinary(bytes)), name);
+    transaction.commit();
     return true;
 }
 

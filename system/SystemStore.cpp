@@ -10,6 +10,7 @@
 #include <algorithm>
 
 // ----- the machine folder --------------------------------------------------------------------
+// Each apply's registry writes are saved together, each hive once.
 
 AdapterList RegistrySystemStore::adapters()
 {
@@ -29,22 +30,30 @@ void RegistrySystemStore::readSystemSettings(SystemControls& controls)
 void RegistrySystemStore::applyAdapterMtu(const AdapterList& adapters, int selectedEntry,
                                           const SystemControls& controls)
 {
+    tarn_REG::RegTransaction transaction(m_context.registry);
     ::ApplyAdapterMtu(*m_context.registry, adapters, selectedEntry, controls);
+    transaction.commit();
 }
 
 void RegistrySystemStore::applySystemSettings(const SystemControls& controls)
 {
+    tarn_REG::RegTransaction transaction(m_context.registry);
     ::ApplySystemSettings(m_context, controls);
+    transaction.commit();
 }
 
 void RegistrySystemStore::applyQosSetting(const SystemControls& controls)
 {
+    tarn_REG::RegTransaction transaction(m_context.registry);
     ::ApplyQosSetting(m_context, controls);
+    transaction.commit();
 }
 
 void RegistrySystemStore::applyAdminShares(const SystemControls& controls)
 {
+    tarn_REG::RegTransaction transaction(m_context.registry);
     ::ApplyAdminShares(m_context, controls);
+    transaction.commit();
 }
 
 // ----- this computer -------------------------------------------------------------------------

@@ -1,11 +1,22 @@
 #include "FileRegistry.h"
+#include "HiveLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <thread>
+
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,4 +287,322 @@ TEST(FileRegistry, TwoProgramsShareAHundredMegabyteHive)
         QStringLiteral("SOFTWARE\\Large\\Group%1\\Key%2").arg((keys - 1) / 1000).arg(keys - 1);
     EXPECT_EQ(reg.queryValue(RegRoot::LocalMachine, lastKey, QStringLiteral("Count")),
               RegValue::fromDword(quint32(keys - 1)));
+}
+
+namespace {
+
+// What a file outside the machine folder looks like: its bytes, owner, permissions and inode.
+struct FileState
+{
+    QByteArray bytes;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+// Every entry of a folder, by name, with its state; a folder that gains an entry differs too.
+QMap<QString, FileState> folderState(const QString& folder)
+{
+    QMap<QString, FileState> entries;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = QDir(folder).filePath(name);
+        FileState state;
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            state.owner = st.st_uid;
+            state.group = st.st_gid;
+            state.mode = st.st_mode;
+            state.inode = st.st_ino;
+        }
+        QFile file(path);
+        if (S_ISREG(state.mode) && file.open(QIODevice::ReadOnly))
+            state.bytes = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        entries.insert(name, state);
+    }
+    return entries;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+const QByteArray kMachineHive = "Windows Registry Editor Version "
+                                "5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\K]\r\n\"v\"=dword:00000001\r\n";
+const QByteArray kUsersHive = "Windows Registry Editor Version "
+                              "5.00\r\n\r\n[HKEY_USERS\\S-1-22-1-0\\Software\\K]\r\n\"v\"=dword:00000001\r\n";
+
+// Runs body in a child that a hang cannot keep: past the guard's seconds it is killed and the
+// answer is -1, so a regression fails instead of stopping the suite.
+int runGuarded(const std::function<int()>& body, unsigned seconds = 20)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(seconds);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A machine folder is a copy someone may have prepared: links in its registry lead nowhere the
+// program reads or writes, whether they stand for the folder, a hive or a lock, or point at
+// nothing. A load that refuses names the file; every write is refused; the decoys outside keep
+// their bytes, owners, permissions and inodes, and nothing new appears beside them.
+TEST(FileRegistry, LinksInTheRegistryAreNeitherReadNorWrittenThrough)
+{
+    struct Case
+    {
+        const char* name;    // what is a link
+        const char* target;  // where it leads, in the decoy folder
+        bool loadRefused;    // a lock that is a link only refuses the writes
+        const char* inError; // what the load's error names
+        bool machine, users; // which hives refuse writes
+    };
+    const Case cases[] = {
+        {"registry", "decoy-registry", true, "registry", true, true},
+        {"registry/HKEY_USERS.reg", "users.reg", true, "HKEY_USERS.reg", false, true},
+        {"registry/HKEY_LOCAL_MACHINE.reg", "machine.reg", true, "HKEY_LOCAL_MACHINE.reg", true, false},
+        {"registry/HKEY_USERS.reg.lock", "users.lock", false, "", false, true},
+        {"registry/HKEY_LOCAL_MACHINE.reg.lock", "machine.lock", false, "", true, false},
+        {"registry/HKEY_USERS.reg", "missing-users.reg", true, "HKEY_USERS.reg", false, true},
+        {"registry/HKEY_LOCAL_MACHINE.reg", "missing-machine.reg", true, "HKEY_LOCAL_MACHINE.reg", true,
+         false},
+        {"registry/HKEY_LOCAL_MACHINE.reg.lock", "missing.lock", false, "", true, false},
+        {"registry", "missing-registry", true, "registry", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " -> " + c.target);
+        QTemporaryDir dir;
+        const QString machine = dir.filePath(QStringLiteral("machine"));
+        const QString decoys = dir.filePath(QStringLiteral("decoys"));
+        ASSERT_TRUE(QDir().mkpath(machine + QStringLiteral("/registry")));
+        ASSERT_TRUE(QDir().mkpath(decoys + QStringLiteral("/decoy-registry")));
+        writeFile(machine + QStringLiteral("/registry/HKEY_LOCAL_MACHINE.reg"), kMachineHive);
+        writeFile(machine + QStringLiteral("/registry/HKEY_USERS.reg"), kUsersHive);
+        for (const char* decoy : {"users.reg", "machine.reg", "decoy-registry/HKEY_USERS.reg",
+                                  "decoy-registry/HKEY_LOCAL_MACHINE.reg"})
+            writeFile(decoys + QLatin1Char('/') + QLatin1String(decoy),
+                      QByteArray(decoy).contains("users") || QByteArray(decoy).contains("USERS")
+                          ? kUsersHive
+                          : kMachineHive);
+        writeFile(decoys + QStringLiteral("/users.lock"), QByteArray(64, '\0'));
+        writeFile(decoys + QStringLiteral("/machine.lock"), QByteArray(64, '\0'));
+        const QString link = machine + QLatin1Char('/') + QLatin1String(c.name);
+        QDir(link).removeRecursively();
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(decoys + QLatin1Char('/') + QLatin1String(c.target), link));
+        const auto before = folderState(decoys);
+        const auto insideBefore = folderState(decoys + QStringLiteral("/decoy-registry"));
+
+        FileRegistry reg(machine + QStringLiteral("/registry"), QStringLiteral("S-1-22-1-0"));
+        QString error;
+        EXPECT_EQ(reg.load(&error), !c.loadRefused) << error.toStdString();
+        if (c.loadRefused)
+            EXPECT_TRUE(error.contains(QLatin1String(c.inError))) << error.toStdString();
+        const auto expected = [](bool refused) { return refused ? RegStatus::AccessDenied : RegStatus::Ok; };
+        EXPECT_EQ(reg.createKey(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\New")), expected(c.machine));
+        EXPECT_EQ(reg.createKey(RegRoot::Users, QStringLiteral("S-1-22-1-0\\Software\\New")),
+                  expected(c.users));
+        EXPECT_EQ(reg.ensureUserHive(QStringLiteral("S-1-22-1-5")), !c.users);
+        {
+            // A transaction holds both hives: a link at either refuses its writes.
+            platform::RegistryTransaction transaction(&reg);
+            EXPECT_EQ(reg.setValue(RegRoot::CurrentUser, QStringLiteral("Software\\K"), QStringLiteral("w"),
+                                   RegValue::fromDword(2)),
+                      RegStatus::AccessDenied);
+        }
+
+        EXPECT_EQ(folderState(decoys), before);
+        EXPECT_EQ(folderState(decoys + QStringLiteral("/decoy-registry")), insideBefore);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+}
+
+// A pipe where a hive or its lock belongs would keep a reader waiting for ever, a device would
+// be read until memory runs out: both are refused at once, by the load and by a write.
+TEST(FileRegistry, PipesAndDevicesInTheRegistryAreRefusedWithoutWaiting)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t kind;
+        bool loadRefused;
+    };
+    const Case cases[] = {
+        {"HKEY_USERS.reg", S_IFIFO, true},
+        {"HKEY_LOCAL_MACHINE.reg", S_IFIFO, true},
+        {"HKEY_USERS.reg.lock", S_IFIFO, false},
+        {"HKEY_LOCAL_MACHINE.reg.lock", S_IFIFO, false},
+        {"HKEY_USERS.reg", S_IFCHR, true}, // an endless source, as /dev/zero
+        {"HKEY_LOCAL_MACHINE.reg.lock", S_IFCHR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.kind == S_IFIFO ? " as a pipe" : " as a device"));
+        if (c.kind == S_IFCHR && geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.name << " as a device node: making one needs root\n";
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("registry"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"), kMachineHive);
+        writeFile(folder + QStringLiteral("/HKEY_USERS.reg"), kUsersHive);
+        const QByteArray node = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(c.name));
+        ::unlink(node.constData());
+        ASSERT_EQ(::mknod(node.constData(), c.kind | 0666, c.kind == S_IFCHR ? makedev(1, 5) : 0), 0)
+            << strerror(errno);
+
+        // 1: the load's answer was wrong, 2: a write went through, 3: the error names no file.
+        const int answer = runGuarded([&] {
+            FileRegistry reg(folder, QStringLiteral("S-1-22-1-0"));
+            reg.setLockStall(std::chrono::milliseconds(2000));
+            QString error;
+            if (reg.load(&error) == c.loadRefused)
+                return 1;
+            if (c.loadRefused && !error.contains(QLatin1String(c.name)))
+                return 3;
+            const RegRoot root =
+                QByteArray(c.name).startsWith("HKEY_USERS") ? RegRoot::CurrentUser : RegRoot::LocalMachine;
+            const QString key =
+                root == RegRoot::CurrentUser ? QStringLiteral("Software\\K") : QStringLiteral("SOFTWARE\\K");
+            if (reg.setValue(root, key, QStringLiteral("w"), RegValue::fromDword(2)) !=
+                RegStatus::AccessDenied)
+                return 2;
+            return 0;
+        });
+        EXPECT_EQ(answer, 0) << "-1: it hung";
+        struct stat st;
+        ASSERT_EQ(::lstat(node.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+    }
+}
+
+// A writer ahead that is alive and gets on with a long write is waited for past the stall
+// time; one that shows no progress is given up on as busy, not as a refusal.
+TEST(FileRegistry, ASlowWriterIsWaitedForAndAHungOneMakesTheWriteBusy)
+{
+    using namespace std::chrono_literals;
+    constexpr auto kStall = 200ms;
+    struct Case
+    {
+        const char* what;
+        bool progressing;
+        RegStatus want;
+    };
+    const Case cases[] = {
+        {"a holder that marks progress", true, RegStatus::Ok},
+        {"a holder that hangs", false, RegStatus::Busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.reg")), kMachineHive);
+        Signal held, waiterDone;
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            platform::HiveLock lock(dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.reg.lock")));
+            if (lock.acquire(60s) != platform::HiveLock::Result::Acquired)
+                _exit(1);
+            held.send();
+            // Held many stall times over, as a large hive on a slow disk would be.
+            for (int step = 0; step < 20 && !waiterDone.poll(); ++step) {
+                std::this_thread::sleep_for(kStall / 2);
+                if (c.progressing)
+                    lock.markProgress();
+            }
+            while (!c.progressing && !waiterDone.poll())
+                std::this_thread::sleep_for(10ms);
+            _exit(0);
+        }
+        ASSERT_TRUE(held.wait());
+        FileRegistry reg(dir.path(), QStringLiteral("S-1-22-1-0"));
+        ASSERT_TRUE(reg.load());
+        reg.setLockStall(kStall);
+        EXPECT_EQ(reg.setValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("w"),
+                               RegValue::fromDword(2)),
+                  c.want);
+        waiterDone.send();
+        EXPECT_EQ(exitCode(holder), 0);
+        FileRegistry after(dir.path(), QStringLiteral("S-1-22-1-0"));
+        ASSERT_TRUE(after.load());
+        EXPECT_EQ(after.queryValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("w"))
+                      .has_value(),
+                  c.want == RegStatus::Ok);
+    }
+}
+
+// Inside a transaction every reader of the registry sees the changes at once, the hives are
+// written once at the end, and a change that cannot be saved is dropped, hive and memory alike.
+TEST(FileRegistry, ATransactionIsSeenAtOnceAndSavedOnceAtItsEnd)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.reg")), kMachineHive);
+    writeFile(dir.filePath(QStringLiteral("HKEY_USERS.reg")), kUsersHive);
+    const QString machinePath = dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.reg"));
+    FileRegistry reg(dir.path(), QStringLiteral("S-1-22-1-0"));
+    ASSERT_TRUE(reg.load());
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        ::lstat(QFile::encodeName(machinePath).constData(), &st);
+        return st.st_ino;
+    };
+    const auto before = folderState(dir.path());
+    {
+        platform::RegistryTransaction transaction(&reg);
+        ASSERT_EQ(reg.deleteValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("v")),
+                  RegStatus::Ok);
+        EXPECT_FALSE(
+            reg.queryValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("v")));
+        ASSERT_EQ(reg.setValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("v"),
+                               RegValue::fromDword(7)),
+                  RegStatus::Ok);
+        ASSERT_EQ(reg.setValue(RegRoot::CurrentUser, QStringLiteral("Software\\K"), QStringLiteral("v"),
+                               RegValue::fromDword(8)),
+                  RegStatus::Ok);
+        EXPECT_EQ(reg.queryValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("v")),
+                  RegValue::fromDword(7));
+        // Nothing is on disk yet: the hives' files are as they were.
+        EXPECT_EQ(folderState(dir.path()).value(QStringLiteral("HKEY_LOCAL_MACHINE.reg")),
+                  before.value(QStringLiteral("HKEY_LOCAL_MACHINE.reg")));
+        EXPECT_EQ(folderState(dir.path()).value(QStringLiteral("HKEY_USERS.reg")),
+                  before.value(QStringLiteral("HKEY_USERS.reg")));
+        EXPECT_EQ(transaction.end(), RegStatus::Ok);
+    }
+    FileRegistry other(dir.path(), QStringLiteral("S-1-22-1-0"));
+    ASSERT_TRUE(other.load());
+    EXPECT_EQ(other.queryValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("v")),
+              RegValue::fromDword(7));
+    EXPECT_EQ(other.queryValue(RegRoot::CurrentUser, QStringLiteral("Software\\K"), QStringLiteral("v")),
+              RegValue::fromDword(8));
+
+    // A hive that turns read-only meanwhile cannot be saved: its changes go, the file stays.
+    const auto saved = inode();
+    QString unsaved;
+    {
+        platform::RegistryTransaction transaction(&reg);
+        ASSERT_EQ(reg.setValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("lost"),
+                               RegValue::fromDword(1)),
+                  RegStatus::Ok);
+        ASSERT_TRUE(QFile::rename(machinePath + QString(), machinePath + QStringLiteral(".away")));
+        ASSERT_TRUE(QDir().mkpath(machinePath)); // a folder where the hive is: no save can replace it
+        EXPECT_EQ(transaction.end(&unsaved), RegStatus::AccessDenied);
+        QDir().rmdir(machinePath);
+        ASSERT_TRUE(QFile::rename(machinePath + QStringLiteral(".away"), machinePath));
+    }
+    EXPECT_EQ(unsaved, QStringLiteral("lost"));
+    EXPECT_EQ(inode(), saved);
+    EXPECT_FALSE(
+        reg.queryValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\K"), QStringLiteral("lost")));
 }
