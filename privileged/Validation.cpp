@@ -2,6 +2,7 @@
 
 #include "Interfaces.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <climits>
@@ -200,7 +201,8 @@ bool Verdict::accepted() const
 Verdict validatePlan(const Plan& plan)
 {
     Verdict verdict;
-    QSet<QByteArray> targets;
+    QHash<QByteArray, int> targetCount;
+    QList<QByteArray> targets;
     bool changes = false;
     bool restores = false;
     for (const PlanEntry& e : plan.entries) {
@@ -244,15 +246,18 @@ Verdict validatePlan(const Plan& plan)
             break;
         }
         changes = changes || e.changesSystem();
-        if (reason.isEmpty() && targets.contains(target))
-            reason = QStringLiteral("a second entry for the same thing");
-        targets.insert(target);
+        ++targetCount[target];
+        targets << target;
         verdict.reasons << reason;
     }
-    if (restores && changes) {
-        for (int i = 0; i < plan.entries.size(); ++i)
-            if (plan.entries.at(i).kind == PlanEntry::Kind::Restore && verdict.reasons.at(i).isEmpty())
-                verdict.reasons[i] = QStringLiteral("a restore stands alone in its plan");
+    // Which of two entries for one thing was meant is not for the helper to guess.
+    for (int i = 0; i < plan.entries.size(); ++i) {
+        if (!verdict.reasons.at(i).isEmpty())
+            continue;
+        if (targetCount.value(targets.at(i)) > 1)
+            verdict.reasons[i] = QStringLiteral("more than one entry for the same thing");
+        else if (restores && changes && plan.entries.at(i).kind == PlanEntry::Kind::Restore)
+            verdict.reasons[i] = QStringLiteral("a restore stands alone in its plan");
     }
     if (!verdict.accepted()) {
         for (QString& reason : verdict.reasons)

@@ -28,9 +28,10 @@ void enter()
     QProcess ip;
     ip.start(QStringLiteral("ip"),
              {QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("name"),
-              QString::fromUtf8(dummyInterface()), QStringLiteral("type"), QStringLiteral("dummy")});
+              QString::fromUtf8(extraInterface()), QStringLiteral("type"), QStringLiteral("veth"),
+              QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("lp-peer")});
     if (!ip.waitForFinished(10000) || ip.exitCode() != 0) {
-        g_reason = QStringLiteral("cannot add a dummy interface: %1")
+        g_reason = QStringLiteral("cannot add a veth pair: %1")
                        .arg(QString::fromLocal8Bit(ip.readAllStandardError()));
         return;
     }
@@ -42,7 +43,7 @@ QString unavailableReason()
     return g_reason;
 }
 
-QByteArray dummyInterface()
+QByteArray extraInterface()
 {
     return QByteArrayLiteral("lp-\xc3\xa9"
                              "1");

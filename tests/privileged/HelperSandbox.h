@@ -1,5 +1,5 @@
 // The sandbox of the tests of this computer, and what the helper needs beyond it: a stand-in
-// for /var/lib (so that /var/lib/linkpace/backups is made in memory) and a dummy interface
+// for /var/lib (so that /var/lib/linkpace/backups is made in memory) and a veth interface
 // whose name is not ASCII.
 #pragma once
 
@@ -14,8 +14,8 @@ namespace helpersandbox {
 void enter();
 // Empty when the helper's sandbox is in place.
 QString unavailableReason();
-// The dummy interface's name, as the kernel's bytes.
-QByteArray dummyInterface();
+// That interface's name, as the kernel's bytes.
+QByteArray extraInterface();
 // The helper as built beside the programs.
 QString helperPath();
 
