@@ -5,7 +5,6 @@
 #include "TextHelpers.h"
 
 #include <algorithm>
-#include <optional>
 
 bool ResolveHostIPv4(const QByteArray& hostName, platform::Ipv4Address& address)
 {
@@ -65,7 +64,7 @@ enum class Verdict
     Passes,
     TooBig,
     Stopped,
-    Silent // unanswered again and again while a size known to pass still answers
+    Silent // unanswered while a size known to pass still answers: too big for the path
 };
 
 struct Search
@@ -73,17 +72,21 @@ struct Search
     const MtuProber& probe;
     const std::function<void(int ms)>& pause;
     const std::function<bool()>& stopRequested;
+    int smallestSilent = 0; // 0 until a size vanished on the way
 
     // Probes one size until the path decides it; anything else is tried again every 100 ms.
     // Silence alone cannot tell a server that fell silent from a path that drops packets too
     // big for it without a report (a router that filters ICMP "fragmentation needed"): after
-    // every few time-outs a size known to pass is tried once more, and when that one answers,
-    // the larger size is taken to vanish on the way.
-    Verdict decide(int size, int knownToPass) const
+    // a few time-outs a size known to pass is tried once more, and when that one answers, the
+    // larger size is taken to vanish on the way. Once the path is known to do that, a single
+    // time-out is enough to ask; should the size known to pass go unanswered as well, the
+    // server may have fallen silent altogether and the patient rhythm returns.
+    Verdict decide(int size, int knownToPass)
     {
+        int triesBeforeCheck = smallestSilent ? 1 : kMtuSilentTries;
         int timeouts = 0;
         for (;;) {
-            const bool checkFollows = (timeouts + 1) % kMtuSilentTries == 0;
+            const bool checkFollows = timeouts + 1 == triesBeforeCheck;
             const std::uint32_t status = probe(size, !checkFollows);
             if (status == platform::ipstatus::Success)
                 return Verdict::Passes;
@@ -91,45 +94,45 @@ struct Search
                 return Verdict::TooBig;
             if (!waitForNext())
                 return Verdict::Stopped;
-            if (status != platform::ipstatus::RequestTimedOut || ++timeouts % kMtuSilentTries != 0)
+            if (status != platform::ipstatus::RequestTimedOut || ++timeouts < triesBeforeCheck)
                 continue;
-            if (probe(knownToPass, true) == platform::ipstatus::Success)
+            if (probe(knownToPass, true) == platform::ipstatus::Success) {
+                if (!smallestSilent || size < smallestSilent)
+                    smallestSilent = size;
                 return Verdict::Silent;
+            }
             if (!waitForNext())
                 return Verdict::Stopped;
+            timeouts = 0;
+            triesBeforeCheck = kMtuSilentTries;
         }
     }
 
     // Above 1500 bytes: the largest payload that passes, by halving the range between the
     // largest known to pass and the first size no IPv4 packet can carry. Sizes beyond the
     // local link are refused at once, so the first, very large halves cost nothing.
-    MtuSearchResult above(int passed) const
+    MtuSearchResult above(int passed)
     {
         int low = passed;
         int high = kMtuLargestPayload + 1;
         while (high - low > 1) {
             const int candidate = low + (high - low) / 2;
             const Verdict verdict = decide(candidate, low);
-            if (const auto end = endOf(verdict, low))
-                return *end;
+            if (verdict == Verdict::Stopped)
+                return result(true, low);
             if (verdict == Verdict::Passes)
                 low = candidate;
             else
                 high = candidate;
             if (!waitForNext())
-                return {true, false, low};
+                return result(true, low);
         }
-        return {false, false, low};
+        return result(false, low);
     }
 
-    // The end of the search a verdict means: stopped, or silence above the best size.
-    static std::optional<MtuSearchResult> endOf(Verdict verdict, int best)
+    MtuSearchResult result(bool stopped, int best) const
     {
-        if (verdict == Verdict::Stopped)
-            return MtuSearchResult{true, false, best};
-        if (verdict == Verdict::Silent)
-            return MtuSearchResult{false, true, best};
-        return std::nullopt;
+        return {stopped, smallestSilent != 0, best, smallestSilent};
     }
 
     // The pause between two probes; false when the user stopped meanwhile.
@@ -145,7 +148,7 @@ struct Search
 MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<void(int ms)>& pause,
                                  const std::function<bool()>& stopRequested)
 {
-    const Search search{probe, pause, stopRequested};
+    Search search{probe, pause, stopRequested};
     int low = kMtuMinPayload;
     int high = kMtuMaxPayload;
     int best = kMtuMinPayload;
@@ -167,8 +170,8 @@ MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<voi
         } else {
             last = candidate;
             const Verdict verdict = search.decide(candidate, best);
-            if (const auto end = Search::endOf(verdict, best))
-                return *end;
+            if (verdict == Verdict::Stopped)
+                return search.result(true, best);
             if (verdict == Verdict::Passes) {
                 best = candidate;
                 low = candidate;
@@ -180,7 +183,7 @@ MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<voi
         }
 
         if (!search.waitForNext())
-            return {true, false, best};
+            return search.result(true, best);
         if (low == high)
             break;
     }
@@ -188,14 +191,14 @@ MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<voi
     // The search takes 1500 bytes as too big without sending them. When everything below
     // passed, the path may well carry more (jumbo frames): 1500 itself decides.
     if (best != kMtuMaxPayload - 1)
-        return {false, false, best};
+        return search.result(false, best);
     const Verdict verdict = search.decide(kMtuMaxPayload, best);
-    if (const auto end = Search::endOf(verdict, best))
-        return *end;
-    if (verdict == Verdict::TooBig)
-        return {false, false, best};
+    if (verdict == Verdict::Stopped)
+        return search.result(true, best);
+    if (verdict != Verdict::Passes)
+        return search.result(false, best);
     if (!search.waitForNext())
-        return {true, false, kMtuMaxPayload};
+        return search.result(true, kMtuMaxPayload);
     return search.above(kMtuMaxPayload);
 }
 
@@ -267,12 +270,14 @@ void MeasureMtu(const MtuMeasurementHooks& hooks)
                 log.AddLine(msg::MESSAGE_MESSUNG_PINGABORTED);
             } else {
                 log.AddLine(msg::MESSAGE_MESSUNG_PINGALLDONE);
-                const QString best = QString::number(result.best);
+                // The note comes first: the result lines below it are exact all the same.
                 if (result.silentAbove) {
-                    log.AddLine(
-                        ReplaceAllText(msg::MESSAGE_MESSUNG_PINGSILENTABOVE, QStringLiteral("%1"), best));
-                } else if (result.best > kMtuMinPayload) {
-                    log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGDONE1, QStringLiteral("%1"), best));
+                    log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGSILENTABOVE, QStringLiteral("%1"),
+                                               QString::number(result.smallestSilent)));
+                }
+                if (result.best > kMtuMinPayload) {
+                    log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGDONE1, QStringLiteral("%1"),
+                                               QString::number(result.best)));
                     log.AddLine(ReplaceAllText(msg::MESSAGE_MESSUNG_PINGDONE2, QStringLiteral("%1"),
                                                QString::number(result.best + kMtuHeaderBytes)));
                 }

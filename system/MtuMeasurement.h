@@ -31,7 +31,8 @@ constexpr int kMtuLargestPayload = 65535 - kMtuHeaderBytes;
 // Tries of the 40-byte probe that may time out before the connection is given up.
 constexpr int kMtuFirstProbeTries = 3;
 // Time-outs of one search size after which a size known to pass is tried once more, to tell a
-// path that swallows the larger size from a server that fell silent.
+// path that swallows the larger size from a server that fell silent. Once the path has been
+// seen to swallow a size, a single time-out is enough to ask.
 constexpr int kMtuSilentTries = 4;
 
 bool ResolveHostIPv4(const QByteArray& hostName, platform::Ipv4Address& address);
@@ -65,14 +66,17 @@ using MtuProber = std::function<std::uint32_t(int payloadSize, bool retryOnTimeo
 struct MtuSearchResult
 {
     bool stopped = false;
-    // A larger size went unanswered again and again while best still passed: the path drops
-    // what is too big without a report (ICMP "fragmentation needed" filtered on the way).
+    // A larger size went unanswered while a smaller one still passed: the path drops what is
+    // too big without a report (ICMP "fragmentation needed" filtered on the way). The search
+    // took such sizes as too big and went on, so best is exact all the same.
     bool silentAbove = false;
     int best = kMtuMinPayload; // the largest payload that passed
+    int smallestSilent = 0;    // the smallest payload that vanished, when silentAbove
 };
 
 // The step search between 40 and 1500 bytes; when every size below 1500 passes, 1500 itself is
-// probed and, when it passes too, the largest payload above it is searched by halving. pause
+// probed and, when it passes too, the largest payload above it is searched by halving. A size
+// the path swallows without a report counts as too big. pause
 // waits the given milliseconds while the window handles its events; stopRequested is looked at
 // after every probe and pause.
 MtuSearchResult RunMtuStepSearch(const MtuProber& probe, const std::function<void(int ms)>& pause,

@@ -581,31 +581,72 @@ TEST_F(MtuNetwork, WidenedLinkIsMeasuredAsItIsNow)
 }
 
 // A router that sends none of its own ICMP messages back (so no "fragmentation needed") while
-// it forwards the far host's replies: sizes above its narrow link vanish.
-TEST_F(MtuNetwork, RouterFilteringFragmentationNeededEndsWithTheLargestConfirmedSize)
+// it forwards the far host's replies: sizes above its narrow link vanish. The measurement
+// takes them as too big once the size that passed before still passes, and finds the limit.
+TEST_F(MtuNetwork, RouterFilteringFragmentationNeededIsMeasuredToTheExactLimit)
 {
-    NetnsPath path(1400);
-    ASSERT_TRUE(path.ready) << path.error.toStdString();
-    QString error;
-    ASSERT_TRUE(
-        runIp({"-n", path.router, "rule", "add", "iif", "lo", "to", "198.18.1.0/24", "blackhole"}, &error))
-        << error.toStdString();
-    EnterNetns in(path.host);
-    ASSERT_TRUE(in.entered());
+    static const QRegularExpression probeLine(QStringLiteral("^Ping senden mit (\\d+) Bytes\\.\\.\\. (.*)$"));
+    static const QRegularExpression replyText(QStringLiteral("^Latenz: \\d+ ms ; Antwort: (\\d+) Bytes$"));
+    const QString retry = QStringLiteral("Fehlschlag -> TimeOut ; wiederhole");
+    const QString timeout = QStringLiteral("Fehlschlag -> TimeOut");
+    for (const int pathMtu : {1400, 1280}) {
+        SCOPED_TRACE(pathMtu);
+        NetnsPath path(pathMtu);
+        ASSERT_TRUE(path.ready) << path.error.toStdString();
+        QString error;
+        ASSERT_TRUE(runIp({"-n", path.router, "rule", "add", "iif", "lo", "to", "198.18.1.0/24", "blackhole"},
+                          &error))
+            << error.toStdString();
+        EnterNetns in(path.host);
+        ASSERT_TRUE(in.entered());
 
-    RealMeasurement m;
-    m.run();
-    EXPECT_EQ(m.probeSizes(), (std::vector<int>{40, 750, 1125, 1312, 1406, 1406, 1406, 1406, 1312}));
-    // The size that passed before still passes: the path is silent, not the server.
-    ASSERT_GE(m.log.lines.size(), 3) << joined(m);
-    EXPECT_TRUE(m.log.lines.at(m.log.lines.size() - 3)
-                    .startsWith(QStringLiteral("Ping senden mit 1312 Bytes... Latenz: ")))
-        << joined(m);
-    EXPECT_EQ(lastLines(m, 2),
-              (QStringList{QStringLiteral("Test abgeschlossen."),
-                           QStringLiteral("Keine Antwort über 1312 Bytes; der Pfad filtert vermutlich ICMP "
-                                          "'fragmentation needed'; grösste bestätigte Grösse 1312")}))
-        << joined(m);
+        RealMeasurement m;
+        m.run();
+        const int largest = pathMtu - 28;
+        const QStringList& lines = m.log.lines;
+        ASSERT_GE(lines.size(), 7) << joined(m);
+
+        // Sizes up to the limit answer; larger ones time out. The first of them is retried
+        // before the size that passed last is asked again, each later one times out once, and
+        // the size that passed last answers after every one.
+        int silentSizes = 0;
+        int smallestSilent = 0;
+        int lastPassed = 0;
+        for (int i = 2; i < lines.size() - 4; ++i) {
+            const auto match = probeLine.match(lines[i]);
+            ASSERT_TRUE(match.hasMatch()) << lines[i].toStdString();
+            const int size = match.captured(1).toInt();
+            if (size <= largest) {
+                const auto reply = replyText.match(match.captured(2));
+                ASSERT_TRUE(reply.hasMatch()) << lines[i].toStdString();
+                EXPECT_EQ(reply.captured(1).toInt(), size);
+                lastPassed = size;
+                continue;
+            }
+            const int retries = silentSizes == 0 ? kMtuSilentTries - 1 : 0;
+            const QString probe = QStringLiteral("Ping senden mit %1 Bytes... ").arg(size);
+            ASSERT_LT(i + retries + 1, lines.size()) << joined(m);
+            for (int r = 0; r < retries; ++r)
+                ASSERT_EQ(lines[i + r], probe + retry) << joined(m);
+            ASSERT_EQ(lines[i + retries], probe + timeout) << joined(m);
+            ASSERT_TRUE(lines[i + retries + 1].startsWith(
+                QStringLiteral("Ping senden mit %1 Bytes... Latenz: ").arg(lastPassed)))
+                << joined(m);
+            i += retries;
+            smallestSilent = smallestSilent ? std::min(smallestSilent, size) : size;
+            ++silentSizes;
+        }
+        EXPECT_GT(silentSizes, 0) << joined(m);
+        EXPECT_EQ(
+            lastLines(m, 4),
+            (QStringList{QStringLiteral("Test abgeschlossen."),
+                         QStringLiteral("Grössere Pakete (ab %1 Bytes) verschwinden ohne Antwort; der Pfad "
+                                        "filtert vermutlich ICMP 'fragmentation needed'.")
+                             .arg(smallestSilent),
+                         QStringLiteral("Grösste nicht fragmentierte Paketgrösse = %1").arg(largest),
+                         QStringLiteral("Optimaler MTU-Wert = %1").arg(pathMtu)}))
+            << joined(m);
+    }
 }
 
 TEST_F(MtuNetwork, JumboFramePathsAreMeasuredAbove1500)

@@ -1,6 +1,7 @@
 // The measurement's search and log against a fake network: the worked run, paths too small
 // for the first probe, time-outs, errors and the stop flag, paths that swallow large packets
-// without a report, paths wider than 1500 bytes, a lost first probe and a slow name lookup.
+// without a report (black holes), paths wider than 1500 bytes, a lost first probe and a slow
+// name lookup.
 #include "Messages.h"
 #include "MtuFakes.h"
 
@@ -342,59 +343,199 @@ TEST(MtuSearch, TranslatedMessagesFillEveryPlaceholder)
     EXPECT_EQ(h.log.lines.last(), QStringLiteral("Best MTU = 1500"));
 }
 
+namespace {
+
+// Answers like a path whose router reports sizes above reportedAbove too big and lets sizes
+// above silentAbove vanish, as one that filters ICMP "fragmentation needed" does.
+FakeIcmpEcho::Answer blackHole(int silentAbove, int reportedAbove = kMtuLargestPayload)
+{
+    return [silentAbove, reportedAbove](int size, int, int) {
+        if (size > reportedAbove)
+            return fakeReply(platform::ipstatus::PacketTooBig);
+        if (size > silentAbove)
+            return fakeReply(platform::ipstatus::RequestTimedOut);
+        return fakeReply(platform::ipstatus::Success, size);
+    };
+}
+
+// The probes a black hole should cost: the search of the same path with every too-big size
+// reported, where each size that vanishes instead is sent until its silence counts (four
+// times for the first, once after that) and then followed by the size that passed last.
+struct BlackHoleExpectation
+{
+    std::vector<int> sizes;
+    int smallestSilent = 0;
+    int silentSizes = 0;
+};
+
+BlackHoleExpectation expectedProbes(const std::vector<int>& reportedSearch, int silentAbove,
+                                    int reportedAbove)
+{
+    BlackHoleExpectation e;
+    int lastPassed = kMtuMinPayload;
+    for (int size : reportedSearch) {
+        if (size <= silentAbove) {
+            e.sizes.push_back(size);
+            lastPassed = size;
+        } else if (size > reportedAbove) {
+            e.sizes.push_back(size);
+        } else {
+            e.sizes.insert(e.sizes.end(), e.silentSizes == 0 ? kMtuSilentTries : 1, size);
+            e.sizes.push_back(lastPassed);
+            e.smallestSilent = e.smallestSilent ? std::min(e.smallestSilent, size) : size;
+            ++e.silentSizes;
+        }
+    }
+    return e;
+}
+
+QString silenceNote(int smallestSilent)
+{
+    return QStringLiteral("Grössere Pakete (ab %1 Bytes) verschwinden ohne Antwort; der Pfad filtert "
+                          "vermutlich ICMP 'fragmentation needed'.")
+        .arg(smallestSilent);
+}
+
+} // namespace
+
 // Paths on which sizes above the path MTU vanish without a report: a router on the way filters
 // ICMP "fragmentation needed", or reports only sizes above a second, smaller link that stays
-// silent. The server still answers smaller sizes, so the measurement says so and ends with the
-// largest size that passed.
-TEST(MtuSearch, SilenceAboveASizeThatStillPassesEndsWithTheLargestConfirmedSize)
+// silent. The server still answers smaller sizes, so each silent size counts as too big and
+// the search goes on to the exact limit, at the cost of the time-outs and no more probes.
+TEST(MtuSearch, BlackHolePathsAreSearchedToTheirExactLimit)
 {
     struct Case
     {
-        const char* name;
         int silentAbove;   // larger payloads time out
         int reportedAbove; // larger payloads are reported too big
-        std::vector<int> sizes;
-        int confirmed;
     };
-    const Case cases[] = {
-        {"1400 filtered", 1372, 1500, {750, 1125, 1312, 1406, 1406, 1406, 1406, 1312}, 1312},
-        {"first search size filtered", 600, 1500, {750, 750, 750, 750, 40}, 40},
-        {"reported above 1440, silent above 1420",
-         1420,
-         1440,
-         {750, 1125, 1312, 1406, 1453, 1383, 1418, 1435, 1435, 1435, 1435, 1418},
-         1418},
-        {"jumbo path filtered above 1500",
-         4000,
-         65507,
-         {750, 1125, 1312, 1406, 1453, 1476, 1488, 1494, 1497, 1498, 1499, 1500, 33504, 33504, 33504, 33504,
-          1500},
-         1500},
-    };
+    std::vector<Case> cases;
+    // Every path MTU from the smallest that lets 40 bytes through up to 1500.
+    for (int pathMtu = 68; pathMtu <= 1500; ++pathMtu)
+        cases.push_back({pathMtu - kMtuHeaderBytes, kMtuLargestPayload});
+    cases.push_back({1420, 1440});               // a silent link behind one that reports
+    cases.push_back({1499, kMtuLargestPayload}); // 1500 itself vanishes
+    cases.push_back({3972, kMtuLargestPayload}); // jumbo frames, filtered above 4000
+    cases.push_back({3972, 8972});               // jumbo frames, reported above 9000
+
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message()
+                     << "silent above " << c.silentAbove << ", reported above " << c.reportedAbove);
+        MeasurementHarness reported;
+        reported.answer = pathWithMtu(c.silentAbove + kMtuHeaderBytes);
+        reported.run();
+        const BlackHoleExpectation want =
+            expectedProbes(reported.searchSizes(), c.silentAbove, c.reportedAbove);
+        ASSERT_GT(want.silentSizes, 0);
+
         MeasurementHarness h;
-        h.answer = [&c](int size, int, int) {
-            if (size > c.reportedAbove)
-                return fakeReply(platform::ipstatus::PacketTooBig);
-            if (size > c.silentAbove)
+        h.answer = blackHole(c.silentAbove, c.reportedAbove);
+        h.run();
+        ASSERT_EQ(h.searchSizes(), want.sizes);
+
+        // Only the first silent size is retried before the question; the others time out once.
+        ASSERT_EQ(h.log.lines.filter(QStringLiteral("Fehlschlag -> TimeOut ; wiederhole")).size(),
+                  kMtuSilentTries - 1);
+        ASSERT_EQ(h.log.lines.filter(QRegularExpression(QStringLiteral("Fehlschlag -> TimeOut$"))).size(),
+                  want.silentSizes);
+
+        QStringList end = {QStringLiteral("Test abgeschlossen."), silenceNote(want.smallestSilent)};
+        if (c.silentAbove > kMtuMinPayload) {
+            end << QStringLiteral("Grösste nicht fragmentierte Paketgrösse = %1").arg(c.silentAbove)
+                << QStringLiteral("Optimaler MTU-Wert = %1").arg(c.silentAbove + kMtuHeaderBytes);
+        }
+        if (c.silentAbove + kMtuHeaderBytes > kMtuMaxPayload)
+            end << QStringLiteral("Der Pfad überträgt Pakete über 1500 Bytes (Jumbo-Frames).");
+        ASSERT_EQ(h.log.lines.mid(h.log.lines.size() - end.size()), end);
+        ASSERT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
+    }
+}
+
+// The path of MTU 1280 whose router swallows "fragmentation needed", probe by probe.
+TEST(MtuSearch, BlackHoleAt1280WorkedRun)
+{
+    MeasurementHarness h;
+    h.answer = blackHole(1252);
+    h.run();
+    EXPECT_EQ(h.searchSizes(), (std::vector<int>{750,  1125, 1312, 1312, 1312, 1312, 1125, 1030, 1171,
+                                                 1241, 1276, 1241, 1222, 1249, 1262, 1249, 1241, 1251,
+                                                 1256, 1251, 1247, 1251, 1253, 1251, 1249, 1251, 1252}));
+    EXPECT_EQ(h.log.lines.mid(h.log.lines.size() - 4),
+              (QStringList{QStringLiteral("Test abgeschlossen."), silenceNote(1253),
+                           QStringLiteral("Grösste nicht fragmentierte Paketgrösse = 1252"),
+                           QStringLiteral("Optimaler MTU-Wert = 1280")}));
+}
+
+// After a size was found to vanish, a time-out is asked about at once; when the size known to
+// pass goes unanswered too, the server is silent, and the search falls back to the patient
+// rhythm: a size that answers again counts as passing, one that stays silent is retried until
+// stopped.
+TEST(MtuSearch, ServerSilentAfterABlackHoleIsNotTakenForThePath)
+{
+    const auto path = blackHole(1252);
+    {
+        SCOPED_TRACE("answers again");
+        MeasurementHarness h;
+        // 1030 and the check of 1125 after it are lost once; 1030 answers on its next try.
+        int lost = 2;
+        h.answer = [&](int size, int ttl, int index) {
+            if (index >= 8 && lost > 0) {
+                --lost;
                 return fakeReply(platform::ipstatus::RequestTimedOut);
-            return fakeReply(platform::ipstatus::Success, size);
+            }
+            return path(size, ttl, index);
         };
         h.run();
-        EXPECT_EQ(h.searchSizes(), c.sizes);
-        const QString silent = pinging(c.sizes.at(c.sizes.size() - 2));
-        EXPECT_EQ(h.log.lines.count(silent + QStringLiteral(" Fehlschlag -> TimeOut ; wiederhole")), 3);
-        EXPECT_EQ(h.log.lines.count(silent + QStringLiteral(" Fehlschlag -> TimeOut")), 1);
-        QStringList end = {QStringLiteral("Test abgeschlossen."),
-                           QStringLiteral("Keine Antwort über %1 Bytes; der Pfad filtert vermutlich ICMP "
-                                          "'fragmentation needed'; grösste bestätigte Grösse %1")
-                               .arg(c.confirmed)};
-        if (c.confirmed > 1472)
-            end << QStringLiteral("Der Pfad überträgt Pakete über 1500 Bytes (Jumbo-Frames).");
-        EXPECT_EQ(h.log.lines.mid(h.log.lines.size() - end.size()), end);
+        const std::vector<int> sizes = h.searchSizes();
+        ASSERT_GE(sizes.size(), 10u);
+        EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + 10),
+                  (std::vector<int>{750, 1125, 1312, 1312, 1312, 1312, 1125, 1030, 1125, 1030}));
+        EXPECT_EQ(h.log.lines.mid(h.log.lines.size() - 2),
+                  (QStringList{QStringLiteral("Grösste nicht fragmentierte Paketgrösse = 1252"),
+                               QStringLiteral("Optimaler MTU-Wert = 1280")}));
+    }
+    {
+        SCOPED_TRACE("silent until stopped");
+        MeasurementHarness h;
+        h.answer = [&](int size, int ttl, int index) {
+            return index >= 8 ? fakeReply(platform::ipstatus::RequestTimedOut) : path(size, ttl, index);
+        };
+        h.onPause = [&] {
+            if (h.record->sizes.size() == 21)
+                h.stopFlag = true;
+        };
+        h.run();
+        EXPECT_EQ(h.searchSizes(),
+                  (std::vector<int>{750,  1125, 1312, 1312, 1312, 1312, 1125, 1030, 1125, 1030,
+                                    1030, 1030, 1030, 1125, 1030, 1030, 1030, 1030, 1125, 1030}));
+        EXPECT_EQ(h.log.lines.last(), QStringLiteral("Test abgebrochen."));
         EXPECT_TRUE(h.log.lines.filter(QStringLiteral("Paketgrösse")).isEmpty());
-        EXPECT_EQ(h.measuringStates, (std::vector<bool>{true, false}));
+        EXPECT_FALSE(h.log.lines.contains(silenceNote(1312)));
+    }
+}
+
+// The stop button pressed in any pause of a black-hole measurement ends it there: no probe
+// follows, and the log says it was stopped.
+TEST(MtuSearch, StopInABlackHoleSearchEndsItAtOnce)
+{
+    MeasurementHarness full;
+    full.answer = blackHole(1252);
+    full.run();
+    for (int stopAt = 1; stopAt <= full.pauses; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        MeasurementHarness h;
+        h.answer = blackHole(1252);
+        std::size_t sentBeforeStop = 0;
+        h.onPause = [&] {
+            if (h.pauses == stopAt) {
+                h.stopFlag = true;
+                sentBeforeStop = h.record->sizes.size();
+            }
+        };
+        h.run();
+        ASSERT_EQ(h.record->sizes.size(), sentBeforeStop);
+        ASSERT_EQ(h.log.lines.last(), QStringLiteral("Test abgebrochen."));
+        ASSERT_FALSE(h.log.lines.contains(QStringLiteral("Test abgeschlossen.")));
     }
 }
 
