@@ -150,9 +150,10 @@ std::optional<Fd> openSystemFolder(const QList<QByteArray>& components, FileErro
             struct stat st
             {
             };
-            // Only root's own folder is brought to its mode; one that someone else made is refused below.
-            if (::fstat(next.get(), &st) == 0 && st.st_uid == 0 && (st.st_mode & 07777) != createMode &&
-                ::fchmod(next.get(), createMode) != 0) {
+            // Only root's own folder that no one else could write is brought to its mode; one
+            // that someone else made or could have filled is refused below.
+            if (::fstat(next.get(), &st) == 0 && st.st_uid == 0 && !(st.st_mode & (S_IWGRP | S_IWOTH)) &&
+                (st.st_mode & 07777) != createMode && ::fchmod(next.get(), createMode) != 0) {
                 fail(error, errno, systemError(errno, path).text);
                 return std::nullopt;
             }
