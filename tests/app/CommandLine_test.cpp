@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -394,27 +395,34 @@ TEST_F(CommandLineTest, ThisComputerWithoutRootIsOnlyShownWhatWouldChange)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start the program as another user";
-    // The program runs as "nobody": it may read this computer, not change it.
+    // The program runs as "nobody": it may read this computer, not change it. It runs from a copy
+    // nobody can reach, wherever the checkout lies.
+    const ReachableProgramCopy copy(kLinkpace);
+    if (copy.program().isEmpty())
+        GTEST_SKIP() << "no copy of the program another user can run: " << copy.reason().toStdString();
     QTemporaryDir home;
     const QString data = home.filePath(QStringLiteral("data"));
     const QProcessEnvironment env = ScriptEnvironment(data);
     for (const QString& folder : QStringList{home.path(), data, data + QStringLiteral("/run")})
         ::chmod(QFile::encodeName(folder).constData(), 0777);
     const auto asNobody = [] {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(125);
     };
     const QStringList arguments = {QStringLiteral("--this-computer"), QStringLiteral("--machine"),
                                    home.filePath(QStringLiteral("machine")),
                                    QStringLiteral("--apply-profile"), QStringLiteral("lan")};
-    const ProgramRun refused = RunProgram(kLinkpace, arguments, env, {}, asNobody);
+    const ProgramRun refused = RunProgram(copy.program(), arguments, env, {}, asNobody);
+    ASSERT_TRUE(refused.started) << "the program did not start as nobody: "
+                                 << refused.startError.toStdString();
     ASSERT_NE(refused.exitCode, 125) << "cannot become nobody";
     EXPECT_EQ(refused.exitCode, cli::kExitNeedRoot) << refused.out.toStdString() << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(GermanText(msg::MESSAGE_NEED_ROOT))) << refused.err.toStdString();
     EXPECT_FALSE(refused.out.contains(GermanText(msg::MESSAGE_CHANGES_LIST)));
 
     const ProgramRun dryRun =
-        RunProgram(kLinkpace, arguments + QStringList{QStringLiteral("--dry-run")}, env, {}, asNobody);
+        RunProgram(copy.program(), arguments + QStringList{QStringLiteral("--dry-run")}, env, {}, asNobody);
+    ASSERT_TRUE(dryRun.started) << dryRun.startError.toStdString();
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err.toStdString();
     EXPECT_TRUE(QDir(data + QStringLiteral("/linkpace/backups"))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
