@@ -242,11 +242,12 @@ void BackupsWindow::restoreSelected()
         return;
 
     QString error;
+    QString linked;
     bool ok = false;
     {
         // The restore's own backup is named after the backup it put back.
         ChangeSession session(m_context.journal, msg::MESSAGE_BACKUP_RESTORE.arg(date));
-        ok = m_context.journal->restore(backup.id, &error);
+        ok = m_context.journal->restore(backup.id, &error, &linked);
     }
     refresh();
     // Even a partial restore may have changed values the main window shows.
@@ -255,8 +256,10 @@ void BackupsWindow::restoreSelected()
         dialogs.messageBox(this, msg::MESSAGE_BACKUPS_DONE, m_context.AppTitle,
                            platform::MsgIcon::Information);
     else
-        dialogs.messageBox(this, msg::MESSAGE_BACKUPS_FAILED.arg(error), m_context.AppTitle,
-                           platform::MsgIcon::Error);
+        dialogs.messageBox(this,
+                           msg::MESSAGE_BACKUPS_FAILED.arg(
+                               linked.isEmpty() ? error : msg::MESSAGE_BACKUP_LINK_REFUSED.arg(linked)),
+                           m_context.AppTitle, platform::MsgIcon::Error);
 }
 
 void BackupsWindow::changeEvent(QEvent* event)

@@ -331,6 +331,8 @@ public:
 
     bool hasIe() const { return m_context.target == TargetKind::MachineFolder; }
     SystemStore& store() { return *m_store; }
+    // The Firefox profile the run left out because a link leads to it; empty when none was.
+    QString refusedFirefoxProfile() const { return m_location ? m_location->refusedProfile() : QString(); }
 
     // Raises tarn_REG::RegistryWriteError at a refused write; false with the error when a
     // Firefox file could not be written.
@@ -442,6 +444,8 @@ int applyProfile(AppContext& context, const QString& name, const QString& adapte
         out(changes.isEmpty() ? msg::MESSAGE_NO_CHANGES : msg::MESSAGE_CHANGES_LIST);
         if (!changes.isEmpty())
             out(DescribeChanges(changes));
+        if (const QString refused = run.refusedFirefoxProfile(); !refused.isEmpty())
+            out(fill(msg::MESSAGE_FIREFOX_PROFILE_REFUSED, {refused}));
         return 0;
     }
     if (!changes.isEmpty()) {
@@ -456,6 +460,8 @@ int applyProfile(AppContext& context, const QString& name, const QString& adapte
         err(error);
         return kExitFailure;
     }
+    if (const QString refused = run.refusedFirefoxProfile(); !refused.isEmpty())
+        out(fill(msg::MESSAGE_FIREFOX_PROFILE_REFUSED, {refused}));
     out(autoopt::optimizationReport(run.counts(), run.store().changesAreLive()));
     return 0;
 }
@@ -466,6 +472,12 @@ int checkHosts(const AppContext& context)
 {
     // The same target, verdict and texts as the hosts checker's window.
     const HostsTarget target = HostsTargetOf(context);
+    // A location that was refused holds no file to judge: calling it harmless would hide what
+    // may be a hosts file full of redirects.
+    if (!target.refusedLocation.isEmpty()) {
+        out(fill(msg::MESSAGE_HV_HOSTSFILE_REFUSED, {target.refusedLocation}));
+        return kExitLocationRefused;
+    }
     QList<HostsLine> rows;
     HostsCounts counts;
     if (!target.path.isEmpty())

@@ -15,10 +15,11 @@ namespace cli {
 
 // Exit codes besides 0; the hosts check answers 0, 1 or 2 for its verdict.
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 64;        // a wrong or missing argument
-constexpr int kExitUnreadable = 74;   // the hosts file cannot be read
-constexpr int kExitNeedRoot = 77;     // changing this computer needs root
-constexpr int kExitInterrupted = 130; // stopped by Ctrl+C
+constexpr int kExitUsage = 64;           // a wrong or missing argument
+constexpr int kExitLocationRefused = 65; // the hosts file's location lies outside or through a link
+constexpr int kExitUnreadable = 74;      // the hosts file cannot be read
+constexpr int kExitNeedRoot = 77;        // changing this computer needs root
+constexpr int kExitInterrupted = 130;    // stopped by Ctrl+C
 
 // Whether the arguments ask for a run without a window: a command, one of its options, --help
 // or --version. The machine-folder options alone, "-SAVE" and no argument start the window.

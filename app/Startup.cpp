@@ -1,20 +1,24 @@
 #include "Startup.h"
 
+#include "AnsiText.h"
+#include "AtomicFile.h"
 #include "ChangeJournal.h"
 #include "Dialogs.h"
-#include "Kernel.h"
-#include "SystemStore.h"
 #include "FileRegistry.h"
+#include "Form_ORV3.h"
+#include "Form_QM4_IC.h"
+#include "HostsAnalysis.h"
+#include "HostsTarget.h"
+#include "Kernel.h"
 #include "LanguageMenu.h"
 #include "LinksAndHelp.h"
-#include "Translation.h"
-#include "Form_ORV3.h"
-#include "TForm_BRT2_HV.h"
-#include "Form_QM4_IC.h"
 #include "Machine.h"
-#include "AnsiText.h"
 #include "ProgramData.h"
+#include "SafePath.h"
 #include "SingleInstance.h"
+#include "SystemStore.h"
+#include "TForm_BRT2_HV.h"
+#include "Translation.h"
 #include "Users.h"
 #include "tarn_REG.h"
 
@@ -109,7 +113,8 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     platform::setAnsiCodePage(m_machine->ansiCodePage());
     m_machine->setUserName(m_options.users->currentUserName());
 
-    m_registry = std::make_unique<platform::FileRegistry>(m_machine->registryFolder(), m_options.users->currentUserSid());
+    m_registry = std::make_unique<platform::FileRegistry>(m_machine->registryFolder(),
+                                                          m_options.users->currentUserSid());
     if (!m_registry->load(error))
         return false;
     m_context.machine = m_machine.get();
@@ -119,7 +124,8 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     const bool thisComputer = platform::Machine::choosesThisComputer(arguments);
     m_context.target = thisComputer ? TargetKind::ThisComputer : TargetKind::MachineFolder;
     m_journal = std::make_unique<ChangeJournal>(
-        BackupFolder(), thisComputer ? platform::Machine::kThisComputer : QStringLiteral("machine:") + m_machine->folder(),
+        BackupFolder(),
+        thisComputer ? platform::Machine::kThisComputer : QStringLiteral("machine:") + m_machine->folder(),
         m_registry.get());
     if (!thisComputer) {
         platform::Machine* machine = m_machine.get();
@@ -136,11 +142,13 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     m_context.SystemDir = m_machine->nativePath(m_machine->systemDirectory());
     const platform::VersionInfo& version = m_machine->version();
     const QString productName =
-        version.platformId == 2 ? tarn_REG::ReadRegString(*m_registry, platform::RegRoot::LocalMachine,
-                                                          QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
-                                                          QStringLiteral("ProductName"))
-                                : QString();
-    m_context.osFacts = ClassifySystem(version.platformId, version.majorVersion, version.minorVersion, productName);
+        version.platformId == 2
+            ? tarn_REG::ReadRegString(*m_registry, platform::RegRoot::LocalMachine,
+                                      QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
+                                      QStringLiteral("ProductName"))
+            : QString();
+    m_context.osFacts =
+        ClassifySystem(version.platformId, version.majorVersion, version.minorVersion, productName);
     // This computer is a modern system: reading needs no rights, and the settings of the user who
     // started the program are the ones it changes.
     if (thisComputer)
@@ -213,8 +221,9 @@ StartResult LinkpaceStartup::prepare(const QStringList& arguments)
         return {StartOutcome::NotNt, 0};
     }
     if (m_context.osFacts.MajorVersion < 6 && !m_options.users->isUserAdmin()) {
-        showFatal(QStringLiteral("This software requires full administrator-rights! Please start this software as "
-                                 "Administrator."));
+        showFatal(
+            QStringLiteral("This software requires full administrator-rights! Please start this software as "
+                           "Administrator."));
         return {StartOutcome::NotAdmin, 0};
     }
     m_context.LaunchingUserSid.clear();
@@ -227,6 +236,13 @@ StartResult LinkpaceStartup::prepare(const QStringList& arguments)
         m_context.launchingUid = ::getuid();
         m_context.launchingUserHome = QDir::homePath();
     }
+    // The files the program changes lie in the machine folder, or on this computer in the
+    // user's home and /etc; they are written, and put back, only where they are reached from
+    // there without a link.
+    QStringList fileRoots{m_machine->folder()};
+    if (m_context.target == TargetKind::ThisComputer)
+        fileRoots << m_context.launchingUserHome << QStringLiteral("/etc");
+    m_journal->setFileRoots(fileRoots);
 
     // The users whose settings the program touches get their registry key and profile the way
     // a first logon would give them.
@@ -234,6 +250,17 @@ StartResult LinkpaceStartup::prepare(const QStringList& arguments)
     m_registry->ensureUserHive(m_options.users->currentUserSid(), &profileError);
     m_registry->ensureUserHive(m_context.LaunchingUserSid, &profileError);
     m_machine->ensureUserProfile(&profileError);
+
+    // Saves that a crash cut short leave their temporaries; the next start takes them away.
+    if (platform::isInsideWithoutLinks(m_machine->folder(), m_machine->registryFolder()))
+        platform::removeStaleTemporaries(m_machine->registryFolder(), platform::FileRegistry::hiveFileNames(),
+                                         platform::kStaleTemporaryAgeSeconds);
+    RemoveStaleHostsLeftovers(HostsTargetOf(m_context), platform::kStaleTemporaryAgeSeconds);
+    const QString translations = ExportFolder();
+    platform::removeStaleTemporaries(
+        translations,
+        QDir(translations).entryList({QStringLiteral("*.qlang3"), QStringLiteral("index.txt")}, QDir::Files),
+        platform::kStaleTemporaryAgeSeconds);
 
     SelectStartLanguage(m_context);
     return {StartOutcome::Ran, 0};

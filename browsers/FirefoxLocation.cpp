@@ -42,7 +42,7 @@ QString chosenProfileSection(const platform::IniFile& ini)
 
 // The profile profiles.ini names (the default one, else the first), when it lies among the
 // user's own files: the program runs elevated and must not be sent to write elsewhere.
-QString profileFromIni(const platform::Machine& machine, const QString& firefoxWindowsDir)
+QString profileFromIni(const platform::Machine& machine, const QString& firefoxWindowsDir, QString& refused)
 {
     const QString firefoxDir = machine.nativePath(firefoxWindowsDir);
     if (firefoxDir.isEmpty())
@@ -67,8 +67,12 @@ QString profileFromIni(const platform::Machine& machine, const QString& firefoxW
     const QString folder = machine.nativePath(windowsPath);
     const QString userProfile = machine.nativePath(machine.profileFolder());
     // A linked folder is not followed: the link could lead anywhere, out of the machine too.
+    if (!folder.isEmpty() && platform::isLexicallyInside(machine.folder(), folder) &&
+        !platform::isInsideWithoutLinks(machine.folder(), folder)) {
+        refused = windowsPath;
+        return {};
+    }
     if (folder.isEmpty() || userProfile.isEmpty() || !QFileInfo(folder).isDir() ||
-        !platform::isInsideWithoutLinks(machine.folder(), folder) ||
         !platform::isLexicallyInside(userProfile, folder) ||
         QDir::cleanPath(folder) == QDir::cleanPath(userProfile))
         return {};
@@ -92,12 +96,13 @@ std::optional<QString> decodeIni(const QByteArray& bytes)
 
 QString MachineFirefoxLocation::findProfile() const
 {
+    m_refusedProfile.clear();
     const QString appData = m_machine.specialFolder(platform::CSIDL_APPDATA);
     if (appData.isEmpty())
         return {};
     const QString firefoxDir = appData + QStringLiteral("\\Mozilla\\Firefox");
-    const QString fromIni = profileFromIni(m_machine, firefoxDir);
-    if (!fromIni.isEmpty())
+    const QString fromIni = profileFromIni(m_machine, firefoxDir, m_refusedProfile);
+    if (!fromIni.isEmpty() || !m_refusedProfile.isEmpty())
         return fromIni;
     const QString profiles = m_machine.nativePath(firefoxDir + QStringLiteral("\\Profiles"));
     if (profiles.isEmpty() || !QFileInfo(profiles).isDir())
@@ -108,8 +113,10 @@ QString MachineFirefoxLocation::findProfile() const
         return {};
     // Only the first folder is the profile; when it is a link, there is none to work on.
     const QString first = QDir(profiles).filePath(folders.first());
-    if (!platform::isInsideWithoutLinks(m_machine.folder(), first))
+    if (!platform::isInsideWithoutLinks(m_machine.folder(), first)) {
+        m_refusedProfile = shownPath(first);
         return {};
+    }
     return first;
 }
 
@@ -144,6 +151,7 @@ QStringList UserFirefoxLocation::firefoxFolders() const
 
 QString UserFirefoxLocation::findProfile() const
 {
+    m_refusedProfile.clear();
     for (const QString& firefoxDir : firefoxFolders()) {
         const QString iniPath = QDir(firefoxDir).filePath(QStringLiteral("profiles.ini"));
         const QFileInfo info(iniPath);
@@ -151,7 +159,11 @@ QString UserFirefoxLocation::findProfile() const
             continue;
         // This Firefox is the user's; when its files are reached through a link, or name a
         // profile elsewhere, there is no profile to work on rather than another one.
-        if (!platform::isInsideWithoutLinks(m_home, iniPath) || !info.isFile())
+        if (!platform::isInsideWithoutLinks(m_home, iniPath)) {
+            m_refusedProfile = shownPath(firefoxDir);
+            return {};
+        }
+        if (!info.isFile())
             return {};
         QFile file(iniPath);
         if (!file.open(QIODevice::ReadOnly))
@@ -160,8 +172,14 @@ QString UserFirefoxLocation::findProfile() const
         if (!text)
             return {};
         const QString profile = DefaultProfileFromIni(*text, firefoxDir);
-        if (profile.isEmpty() || profile == QDir::cleanPath(firefoxDir) ||
-            !platform::isInsideWithoutLinks(firefoxDir, profile) || !QFileInfo(profile).isDir())
+        if (profile.isEmpty() || profile == QDir::cleanPath(firefoxDir))
+            return {};
+        if (platform::isLexicallyInside(firefoxDir, profile) &&
+            !platform::isInsideWithoutLinks(firefoxDir, profile)) {
+            m_refusedProfile = shownPath(profile);
+            return {};
+        }
+        if (!platform::isInsideWithoutLinks(firefoxDir, profile) || !QFileInfo(profile).isDir())
             return {};
         return profile;
     }

@@ -38,6 +38,14 @@ public:
     virtual bool styleSheetsNeedPreference() const = 0;
     // The user sees the changes listed and answers a question before "Übernehmen" makes them.
     virtual bool asksBeforeChanging() const = 0;
+
+    // After findProfile found none: the profile folder it would have taken but refused, because
+    // a symbolic link lies on the way to it (as the user knows the path); else empty. Whoever
+    // leaves Firefox out for that says so.
+    QString refusedProfile() const { return m_refusedProfile; }
+
+protected:
+    mutable QString m_refusedProfile;
 };
 
 // The emulated user's profile: the application-data folder's Firefox profile, as profiles.ini

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "ChangeJournal.h"
+#include "DataFile.h"
 #include "FirefoxLocation.h"
 #include "Messages.h"
 #include "SafePath.h"
@@ -36,24 +37,47 @@ const QString kStyleSheets = QStringLiteral("toolkit.legacyUserProfileCustomizat
 constexpr int kSpinMinimum = 0;
 constexpr int kSpinMaximum = 10000;
 
-QString readTextFile(const QString& path, bool* faithful)
+// Reads a profile's text file. Anything there that is no regular file of a sensible size (a
+// pipe, a device, a file grown beyond what Firefox writes) cannot be read faithfully, and
+// nothing is then written over it.
+QString readTextFile(const QString& path, qint64 limit, bool* faithful)
 {
     if (faithful)
         *faithful = true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    return DecodeProfileText(file.readAll(), faithful);
+    platform::DataFileResult result;
+    const std::optional<QByteArray> bytes = platform::readDataFile(path, limit, &result);
+    if (!bytes) {
+        // A folder in a file's place reads as no file; writing there fails and says so.
+        const bool folder =
+            result.error == platform::DataFileError::NotRegular && result.errorNumber == EISDIR;
+        if (faithful && result.error != platform::DataFileError::Missing && !folder)
+            *faithful = false;
+        return {};
+    }
+    return DecodeProfileText(*bytes, faithful);
 }
 
 // The file as the apply sees it: during a preview, what the preview has written so far.
-QString readTextFile(const QString& path, bool* faithful, const ChangeJournal* journal)
+QString readTextFile(const QString& path, qint64 limit, bool* faithful, const ChangeJournal* journal)
 {
     if (!journal)
-        return readTextFile(path, faithful);
+        return readTextFile(path, limit, faithful);
     if (faithful)
         *faithful = true;
-    const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : journal->readFile(path);
+    if (path.isEmpty())
+        return {};
+    const std::optional<QByteArray> bytes = journal->readFile(path);
+    struct stat st
+    {
+    };
+    const bool present = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if ((!bytes && present) || (bytes && bytes->size() > limit)) {
+        if (faithful)
+            *faithful = false;
+        return {};
+    }
     return bytes ? DecodeProfileText(*bytes, faithful) : QString();
 }
 
@@ -119,12 +143,12 @@ QString FindFirefoxProfileDir(const platform::Machine& machine)
 
 QStringList LoadPrefLines(const QString& path, bool* faithful)
 {
-    return SplitLines(readTextFile(path, faithful));
+    return SplitLines(readTextFile(path, platform::datalimit::kFirefoxPrefs, faithful));
 }
 
 StyleList LoadStyleFile(const QString& path, bool* faithful)
 {
-    return ParseStyleText(readTextFile(path, faithful));
+    return ParseStyleText(readTextFile(path, platform::datalimit::kStyleSheet, faithful));
 }
 
 void ReadFirefoxSettings(const platform::Machine& machine, QString& profileDir, FirefoxSettings& s)
@@ -260,10 +284,11 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
     // A file whose text cannot be read as it is would come back damaged: the rewrite would
     // replace what could not be read, and lines could merge. Nothing is written then.
     bool faithful[4] = {true, true, true, true};
-    QStringList prefs = SplitLines(readTextFile(prefsPath, &faithful[0], journal));
-    QStringList user = SplitLines(readTextFile(userPath, &faithful[1], journal));
-    StyleList chrome = ParseStyleText(readTextFile(chromePath, &faithful[2], journal));
-    StyleList content = ParseStyleText(readTextFile(contentPath, &faithful[3], journal));
+    using namespace platform::datalimit;
+    QStringList prefs = SplitLines(readTextFile(prefsPath, kFirefoxPrefs, &faithful[0], journal));
+    QStringList user = SplitLines(readTextFile(userPath, kFirefoxPrefs, &faithful[1], journal));
+    StyleList chrome = ParseStyleText(readTextFile(chromePath, kStyleSheet, &faithful[2], journal));
+    StyleList content = ParseStyleText(readTextFile(contentPath, kStyleSheet, &faithful[3], journal));
     const QString paths[4] = {prefsPath, userPath, chromePath, contentPath};
     for (int i = 0; i < 4; ++i) {
         if (!faithful[i]) {

@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "AtomicFile.h"
 #include "ChangeJournal.h"
+#include "DataFile.h"
 #include "Dialogs.h"
 #include "Machine.h"
 #include "Messages.h"
@@ -11,15 +12,20 @@
 #include "Shell.h"
 #include "TextHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
+#include <ctime>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,18 +153,9 @@ QString LocateHostsFile(const AppContext& context)
 bool ReadHostsFile(const QString& path, HostsFileBytes& file, QString* error)
 {
     file = HostsFileBytes();
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
+    QByteArray bytes;
+    if (!ReadHostsBytes(path, bytes, nullptr, error))
         return false;
-    }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
     file = SplitHostsFile(bytes);
     return true;
 }
@@ -190,21 +187,20 @@ HostsFileStamp stampOf(const struct stat& status)
 
 bool ReadHostsBytes(const QString& path, QByteArray& bytes, HostsFileStamp* stamp, QString* error)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
+    // A pipe or a device in the file's place is no hosts file: reading it could hang or never
+    // end. A link is read through (systems keep /etc/hosts as one), but never written through.
     struct stat status;
-    if (stamp)
-        *stamp = ::fstat(in.handle(), &status) == 0 ? stampOf(status) : HostsFileStamp();
-    bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
+    platform::DataFileResult result;
+    std::optional<QByteArray> read =
+        platform::readDataFile(path, platform::datalimit::kHosts, &result, &status, true);
+    if (!read) {
         if (error)
-            *error = in.errorString();
+            *error = result.reason;
         return false;
     }
+    if (stamp)
+        *stamp = stampOf(status);
+    bytes = std::move(*read);
     return true;
 }
 
@@ -450,11 +446,7 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
     std::optional<QTemporaryDir> copyFolder;
     QString copy;
     if (hadFile) {
-        QFile current(path);
-        if (!current.open(QIODevice::ReadOnly))
-            return restoreFailed(context, target, owner);
-        old = current.readAll();
-        if (current.error() != QFileDevice::NoError)
+        if (!ReadHostsBytes(path, old, nullptr))
             return restoreFailed(context, target, owner);
         const QFileInfo info(path);
         copyFolder.emplace(info.absolutePath() + QStringLiteral("/.hosts-XXXXXX"));
@@ -477,4 +469,31 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
 
     dialogs.messageBox(owner, *target.restoredText, context.AppTitle, platform::MsgIcon::Information);
     return RestoreOutcome::Restored;
+}
+
+void RemoveStaleHostsLeftovers(const HostsTarget& target, qint64 ageSeconds)
+{
+    if (target.path.isEmpty())
+        return;
+    const QFileInfo hosts(target.path);
+    const QString folder = hosts.absolutePath();
+    platform::removeStaleTemporaries(folder, {hosts.fileName()}, ageSeconds);
+    static const QRegularExpression copyFolderName(QStringLiteral("^\\.hosts-[A-Za-z0-9]{6}$"));
+    const qint64 now = qint64(::time(nullptr));
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!copyFolderName.match(name).hasMatch())
+            continue;
+        const QString copyFolder = QDir(folder).filePath(name);
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(copyFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            now - qint64(st.st_mtim.tv_sec) < ageSeconds)
+            continue;
+        platform::removeStaleTemporaries(copyFolder, {hosts.fileName()}, ageSeconds);
+        const QString copy = QDir(copyFolder).filePath(hosts.fileName());
+        if (platform::isRegularDataFile(copy) && !platform::moveToRecycleBinInside(copyFolder, copy))
+            continue; // the old file's copy stays rather than being lost
+        ::rmdir(QFile::encodeName(copyFolder).constData()); // only when nothing else is inside
+    }
 }

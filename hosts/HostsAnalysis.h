@@ -103,6 +103,11 @@ bool RemoveHostsLine(const AppContext& context, QWidget* owner, const HostsLine&
 // Asks, then replaces the hosts file by the target's stock file; a copy of the old file goes to
 // the recycle bin. A restore that fails says so and leaves the old file.
 RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner);
+// What a restore of the stock file left beside the hosts file when its process died: the folder
+// with the copy of the old file (the copy goes to the recycle bin, as the restore would have
+// sent it) and the temporaries of its saves. Only what the program names so, and only when it
+// has not changed for a while (another program may be in the middle of a restore).
+void RemoveStaleHostsLeftovers(const HostsTarget& target, qint64 ageSeconds);
 // The target's stock file in the program's folder (for the machine folder: the one for the
 // system's major version).
 QString StockHostsFile(const AppContext& context);

@@ -16,7 +16,8 @@ const QString kTcpipParameters = QStringLiteral("SYSTEM\\CurrentControlSet\\Serv
 const QString kThisComputerHostsFile = QStringLiteral("/etc/hosts");
 
 // The TCP/IP "DataBasePath", else the system folder's drivers\etc, as a path of the machine.
-QString machineFolderHostsFile(const AppContext& context)
+// `refused` gets the location as written when it leads out of the machine or through a link.
+QString machineFolderHostsFile(const AppContext& context, QString& refused)
 {
     QString path;
     if (context.registry) {
@@ -33,7 +34,10 @@ QString machineFolderHostsFile(const AppContext& context)
     }
     if (!context.machine)
         return platform::findPathCaseInsensitive(path);
-    return context.machine->nativePath(context.machine->expandEnvironment(path));
+    const QString native = context.machine->nativePath(context.machine->expandEnvironment(path));
+    if (native.isEmpty())
+        refused = path;
+    return native;
 }
 
 QString stockFileNamed(const AppContext& context, const QString& name)
@@ -88,7 +92,7 @@ HostsTarget HostsTargetOf(const AppContext& context)
     HostsTarget target;
     switch (context.target) {
     case TargetKind::MachineFolder:
-        target.path = machineFolderHostsFile(context);
+        target.path = machineFolderHostsFile(context, target.refusedLocation);
         target.shownPath = context.machine ? context.machine->windowsPath(target.path) : target.path;
         target.stockFile =
             stockFileNamed(context, context.osFacts.MajorVersion >= 6 ? QStringLiteral("hosts-WinVista")

@@ -19,6 +19,9 @@ struct HostsTarget
     QString shownPath; // the path as the user knows it (a Windows path on the machine folder)
     QString stockFile; // the stock file beside the program; empty when none ships
     QString hostName;  // fills the stock file's host-name line; empty: that line is left out
+    // The location the computer's settings give, as written there, when it was refused (outside
+    // the machine folder, or through a symbolic link); path is empty then.
+    QString refusedLocation;
 
     // Entries the system itself writes, from the stock file: address (upper case) to the names
     // that may follow it (upper case). An entry made only of these is a standard entry, as the

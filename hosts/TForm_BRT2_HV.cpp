@@ -531,7 +531,10 @@ void TForm_BRT2_HV::ShowVerdict()
         ui->Image_Result->setPixmap(ui->Image_Result_Warning->pixmap());
         ui->UniHTMLabel_Result->setTextFormat(Qt::PlainText);
         ui->UniHTMLabel_Result->setText(
-            ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_MISSING, QStringLiteral("%1"), m_target.shownPath));
+            m_target.refusedLocation.isEmpty()
+                ? ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_MISSING, QStringLiteral("%1"), m_target.shownPath)
+                : ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_REFUSED, QStringLiteral("%1"),
+                                 m_target.refusedLocation));
         m_warnings->hide();
         LayoutTextPages();
         return;
@@ -600,7 +603,8 @@ void TForm_BRT2_HV::LayoutTextPages()
             below += 16 + details->height();
         if (ui->UniHTMLabel_NotOkMoreOptionsHeader->isVisibleTo(this))
             below += 18 + ui->UniHTMLabel_NotOkMoreOptionsHeader->height() + 6 +
-                     ui->TarnSTButtonGDIP_ShowSuspicous->height() + 2 + ui->TarnSTButtonGDIP_Overwrite2->height();
+                     ui->TarnSTButtonGDIP_ShowSuspicous->height() + 2 +
+                     ui->TarnSTButtonGDIP_Overwrite2->height();
         const int left = ui->Image_Result->x();
         detailsTop = m_warnings->place(left, resultBottom + 12, pageWidth - left - 16,
                                        ui->TabSheet3->height() - below) +

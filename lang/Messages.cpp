@@ -78,6 +78,7 @@ const char k_MESSAGE_FIREFOX_FILE_UNREADABLE[] =
 const char k_MESSAGE_FIREFOX_FILE_LINKED[] =
     "Die Datei \"%1\" wird über eine symbolische Verknüpfung erreicht und wird deshalb nicht verändert. Die "
     "Einstellungen wurden nicht übernommen.";
+const char k_MESSAGE_FIREFOX_PROFILE_REFUSED[] = "Das Firefox-Profil \"%1\" wurde ausgelassen: es wird über eine symbolische Verknüpfung erreicht.";
 const char k_MESSAGE_HV_EXBAR1[] = "Allgemein";
 const char k_MESSAGE_HV_EXBAR2[] = "Einführung";
 const char k_MESSAGE_HV_EXBAR3[] = "Hostsfile prüfen";
@@ -212,6 +213,7 @@ const char k_MESSAGE_BACKUPS_NONE[] = "Es gibt noch keine Sicherungen. Vor jeder
 const char k_MESSAGE_BACKUPS_ASK[] = "Soll der Zustand vor „%1“ (%2) wiederhergestellt werden? Der jetzige Zustand wird vorher gesichert.";
 const char k_MESSAGE_BACKUPS_DONE[] = "Der frühere Zustand wurde wiederhergestellt.";
 const char k_MESSAGE_BACKUPS_FAILED[] = "Der frühere Zustand konnte nicht vollständig wiederhergestellt werden: %1";
+const char k_MESSAGE_BACKUP_LINK_REFUSED[] = "%1 wurde nicht zurückgeschrieben: der Weg dorthin führt jetzt über eine symbolische Verknüpfung.";
 const char k_MESSAGE_ABSENT[] = "nicht vorhanden";
 const char k_MESSAGE_FIREFOX_RUNNING[] = "Firefox läuft gerade mit dem Profil \"%1\". Firefox schreibt seine Einstellungen beim Beenden neu, die Änderungen gingen dabei verloren. Bitte beenden Sie Firefox und übernehmen Sie die Einstellungen dann erneut. Es wurde nichts geändert.";
 const char k_MESSAGE_BACKUP_FIREFOX[] = "Firefox-Einstellungen übernommen";
@@ -228,7 +230,7 @@ const char k_MESSAGE_CLI_VALUE_PROFILE[] = "Profil";
 const char k_MESSAGE_CLI_OPT_ADAPTER[] = "Der Adapter, für den das Profil die MTU setzt (Name, oder \"all\" für alle Adapter).";
 const char k_MESSAGE_CLI_VALUE_ADAPTER[] = "Adapter";
 const char k_MESSAGE_CLI_OPT_DRY_RUN[] = "Zeigt nur, was sich ändern würde (alt → neu), und ändert nichts.";
-const char k_MESSAGE_CLI_OPT_CHECK_HOSTS[] = "Prüft die Hosts-Datei. Exit-Code 0: harmlos, 1: nur Filter, 2: Umleitungen.";
+const char k_MESSAGE_CLI_OPT_CHECK_HOSTS[] = "Prüft die Hosts-Datei. Exit-Code 0: harmlos, 1: nur Filter, 2: Umleitungen, 65: Ort der Datei abgelehnt, 74: Datei nicht lesbar.";
 const char k_MESSAGE_CLI_OPT_CLEAN[] = "Sucht und löscht Internet-Spuren dieser Arten: cache, cookies, history (durch Kommas getrennt) oder all. Cookies der Behalten-Liste bleiben erhalten.";
 const char k_MESSAGE_CLI_VALUE_KINDS[] = "Arten";
 const char k_MESSAGE_CLI_OPT_BROWSER[] = "Nur diese Browser: %1 (durch Kommas getrennt).";
@@ -286,6 +288,7 @@ const char k_MESSAGE_CHOOSE_FOLDER[] = "Ordner wählen";
 const char k_MESSAGE_CHOOSE_FILE[] = "Datei wählen";
 const char k_MESSAGE_ACCESSIBLE_DEFAULT[] = "%1 (Standard)";
 const char k_MESSAGE_HV_HOSTSFILE_MISSING[] = "Die Hosts-Datei %1 gibt es nicht. Es gibt nichts zu prüfen.";
+const char k_MESSAGE_HV_HOSTSFILE_REFUSED[] = "Der Ort der Hosts-Datei \"%1\" wird nicht verwendet: er liegt ausserhalb des Maschinenordners oder führt über eine symbolische Verknüpfung. Die Datei wurde nicht geprüft.";
 const char k_MESSAGE_HV_PANEL_NONE[] = "–";
 const char k_MESSAGE_IC_PANEL_SEARCHED_ONE[] = "Suche beendet. Es wurde %1 Objekt gefunden.";
 const char k_MESSAGE_IC_PANEL_DELETED_ONE[] = "Es wurde %1 Objekt gelöscht.";
@@ -385,6 +388,7 @@ QString MESSAGE_ASK_SURETORESET = QString::fromUtf8(k_MESSAGE_ASK_SURETORESET);
 QString MESSAGE_NEED_BROWSERRESTART = QString::fromUtf8(k_MESSAGE_NEED_BROWSERRESTART);
 QString MESSAGE_FIREFOX_FILE_UNREADABLE = QString::fromUtf8(k_MESSAGE_FIREFOX_FILE_UNREADABLE);
 QString MESSAGE_FIREFOX_FILE_LINKED = QString::fromUtf8(k_MESSAGE_FIREFOX_FILE_LINKED);
+QString MESSAGE_FIREFOX_PROFILE_REFUSED = QString::fromUtf8(k_MESSAGE_FIREFOX_PROFILE_REFUSED);
 QString MESSAGE_HV_EXBAR1 = QString::fromUtf8(k_MESSAGE_HV_EXBAR1);
 QString MESSAGE_HV_EXBAR2 = QString::fromUtf8(k_MESSAGE_HV_EXBAR2);
 QString MESSAGE_HV_EXBAR3 = QString::fromUtf8(k_MESSAGE_HV_EXBAR3);
@@ -478,6 +482,7 @@ QString MESSAGE_BACKUPS_NONE = QString::fromUtf8(k_MESSAGE_BACKUPS_NONE);
 QString MESSAGE_BACKUPS_ASK = QString::fromUtf8(k_MESSAGE_BACKUPS_ASK);
 QString MESSAGE_BACKUPS_DONE = QString::fromUtf8(k_MESSAGE_BACKUPS_DONE);
 QString MESSAGE_BACKUPS_FAILED = QString::fromUtf8(k_MESSAGE_BACKUPS_FAILED);
+QString MESSAGE_BACKUP_LINK_REFUSED = QString::fromUtf8(k_MESSAGE_BACKUP_LINK_REFUSED);
 QString MESSAGE_ABSENT = QString::fromUtf8(k_MESSAGE_ABSENT);
 QString MESSAGE_FIREFOX_RUNNING = QString::fromUtf8(k_MESSAGE_FIREFOX_RUNNING);
 QString MESSAGE_BACKUP_FIREFOX = QString::fromUtf8(k_MESSAGE_BACKUP_FIREFOX);
@@ -548,6 +553,7 @@ QString MESSAGE_CHOOSE_FOLDER = QString::fromUtf8(k_MESSAGE_CHOOSE_FOLDER);
 QString MESSAGE_CHOOSE_FILE = QString::fromUtf8(k_MESSAGE_CHOOSE_FILE);
 QString MESSAGE_ACCESSIBLE_DEFAULT = QString::fromUtf8(k_MESSAGE_ACCESSIBLE_DEFAULT);
 QString MESSAGE_HV_HOSTSFILE_MISSING = QString::fromUtf8(k_MESSAGE_HV_HOSTSFILE_MISSING);
+QString MESSAGE_HV_HOSTSFILE_REFUSED = QString::fromUtf8(k_MESSAGE_HV_HOSTSFILE_REFUSED);
 QString MESSAGE_HV_PANEL_NONE = QString::fromUtf8(k_MESSAGE_HV_PANEL_NONE);
 QString MESSAGE_IC_PANEL_SEARCHED_ONE = QString::fromUtf8(k_MESSAGE_IC_PANEL_SEARCHED_ONE);
 QString MESSAGE_IC_PANEL_DELETED_ONE = QString::fromUtf8(k_MESSAGE_IC_PANEL_DELETED_ONE);
@@ -660,6 +666,7 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_FIREFOX_FILE_UNREADABLE", &MESSAGE_FIREFOX_FILE_UNREADABLE,
          k_MESSAGE_FIREFOX_FILE_UNREADABLE},
         {"MESSAGE_FIREFOX_FILE_LINKED", &MESSAGE_FIREFOX_FILE_LINKED, k_MESSAGE_FIREFOX_FILE_LINKED},
+        {"MESSAGE_FIREFOX_PROFILE_REFUSED", &MESSAGE_FIREFOX_PROFILE_REFUSED, k_MESSAGE_FIREFOX_PROFILE_REFUSED},
         {"MESSAGE_HV_EXBAR1", &MESSAGE_HV_EXBAR1, k_MESSAGE_HV_EXBAR1},
         {"MESSAGE_HV_EXBAR2", &MESSAGE_HV_EXBAR2, k_MESSAGE_HV_EXBAR2},
         {"MESSAGE_HV_EXBAR3", &MESSAGE_HV_EXBAR3, k_MESSAGE_HV_EXBAR3},
@@ -756,6 +763,7 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_BACKUPS_ASK", &MESSAGE_BACKUPS_ASK, k_MESSAGE_BACKUPS_ASK},
         {"MESSAGE_BACKUPS_DONE", &MESSAGE_BACKUPS_DONE, k_MESSAGE_BACKUPS_DONE},
         {"MESSAGE_BACKUPS_FAILED", &MESSAGE_BACKUPS_FAILED, k_MESSAGE_BACKUPS_FAILED},
+        {"MESSAGE_BACKUP_LINK_REFUSED", &MESSAGE_BACKUP_LINK_REFUSED, k_MESSAGE_BACKUP_LINK_REFUSED},
         {"MESSAGE_ABSENT", &MESSAGE_ABSENT, k_MESSAGE_ABSENT},
         {"MESSAGE_FIREFOX_RUNNING", &MESSAGE_FIREFOX_RUNNING, k_MESSAGE_FIREFOX_RUNNING},
         {"MESSAGE_BACKUP_FIREFOX", &MESSAGE_BACKUP_FIREFOX, k_MESSAGE_BACKUP_FIREFOX},
@@ -830,6 +838,7 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_CHOOSE_FILE", &MESSAGE_CHOOSE_FILE, k_MESSAGE_CHOOSE_FILE},
         {"MESSAGE_ACCESSIBLE_DEFAULT", &MESSAGE_ACCESSIBLE_DEFAULT, k_MESSAGE_ACCESSIBLE_DEFAULT},
         {"MESSAGE_HV_HOSTSFILE_MISSING", &MESSAGE_HV_HOSTSFILE_MISSING, k_MESSAGE_HV_HOSTSFILE_MISSING},
+        {"MESSAGE_HV_HOSTSFILE_REFUSED", &MESSAGE_HV_HOSTSFILE_REFUSED, k_MESSAGE_HV_HOSTSFILE_REFUSED},
         {"MESSAGE_HV_PANEL_NONE", &MESSAGE_HV_PANEL_NONE, k_MESSAGE_HV_PANEL_NONE},
         {"MESSAGE_IC_PANEL_SEARCHED_ONE", &MESSAGE_IC_PANEL_SEARCHED_ONE, k_MESSAGE_IC_PANEL_SEARCHED_ONE},
         {"MESSAGE_IC_PANEL_DELETED_ONE", &MESSAGE_IC_PANEL_DELETED_ONE, k_MESSAGE_IC_PANEL_DELETED_ONE},

@@ -33,14 +33,16 @@ std::optional<QByteArray> failed(DataFileResult* result, DataFileError error, in
 
 } // namespace
 
-std::optional<QByteArray> readDataFile(const QString& path, qint64 maxBytes, DataFileResult* result)
+std::optional<QByteArray> readDataFile(const QString& path, qint64 maxBytes, DataFileResult* result,
+                                       struct stat* status, bool followLink)
 {
     if (result)
         *result = DataFileResult();
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         return failed(result, DataFileError::Missing, ENOENT);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(native.constData(),
+                          O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -66,6 +68,8 @@ std::optional<QByteArray> readDataFile(const QString& path, qint64 maxBytes, Dat
         return failed(result, DataFileError::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : 0);
     if (st.st_size > maxBytes)
         return failed(result, DataFileError::TooLarge, EFBIG);
+    if (status)
+        *status = st;
 
     // The size is a hint: a file that grows while read is read up to the limit and refused past it.
     QByteArray bytes;

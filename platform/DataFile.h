@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 // The most each kind of file is read; anything larger is refused as unreadable.
@@ -17,6 +19,7 @@ constexpr qint64 kFirefoxPrefs = qint64(32) << 20;  // prefs.js and user.js
 constexpr qint64 kStyleSheet = qint64(8) << 20;     // userChrome.css and userContent.css
 constexpr qint64 kUrlCacheIndex = qint64(64) << 20; // the old browser's cache index
 constexpr qint64 kSettingsFile = qint64(1) << 20;   // machine.ini and other small settings
+constexpr qint64 kBackedUpFile = qint64(1) << 30;   // any file a backup keeps whole (a browser database)
 } // namespace datalimit
 
 enum class DataFileError
@@ -38,10 +41,12 @@ struct DataFileResult
 };
 
 // Opens the file with O_NOFOLLOW|O_NONBLOCK, checks it is a regular file and reads at most
-// maxBytes; anything else fails with the result saying why. The folders above are the caller's
-// to check.
-std::optional<QByteArray> readDataFile(const QString& path, qint64 maxBytes,
-                                       DataFileResult* result = nullptr);
+// maxBytes; anything else fails with the result saying why. *status gets the file's status as
+// it was opened. The folders above are the caller's to check. A file that the system itself may
+// keep as a link (/etc/hosts) is read through one with `followLink`; it still must lead to a
+// regular file.
+std::optional<QByteArray> readDataFile(const QString& path, qint64 maxBytes, DataFileResult* result = nullptr,
+                                       struct stat* status = nullptr, bool followLink = false);
 
 // True when the path names a regular file, seen without following a link in its last component.
 bool isRegularDataFile(const QString& path);

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AnsiText.h"
+#include "DataFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -10,13 +11,14 @@ namespace platform {
 
 bool IniFile::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    DataFileResult result;
+    const std::optional<QByteArray> bytes = readDataFile(path, datalimit::kSettingsFile, &result);
+    if (!bytes) {
         if (error)
-            *error = file.errorString();
+            *error = result.reason;
         return false;
     }
-    parse(decodeTextFile(file.readAll()));
+    parse(decodeTextFile(*bytes));
     return true;
 }
 
@@ -49,7 +51,8 @@ void IniFile::parse(const QString& text)
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
     for (const Entry& e : m_entries)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (e.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            e.key.compare(key, Qt::CaseInsensitive) == 0)
             return e.value;
     return std::nullopt;
 }

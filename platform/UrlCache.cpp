@@ -1,6 +1,7 @@
 #include "UrlCache.h"
 
 #include "AtomicFile.h"
+#include "DataFile.h"
 #include "Machine.h"
 #include "SafePath.h"
 #include "Shell.h"
@@ -150,16 +151,15 @@ bool IndexedUrlCache::readIndex(QList<Line>* lines, Stamp* stamp) const
     const QString path = resolvedIndexPath();
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // The stamp of the file actually read, taken before its bytes.
+    // The stamp of the file actually read, taken before its bytes; a pipe or device in the
+    // index's place is no index.
     struct stat st;
-    if (::fstat(file.handle(), &st) != 0)
+    const std::optional<QByteArray> bytes = readDataFile(path, datalimit::kUrlCacheIndex, nullptr, &st);
+    if (!bytes)
         return false;
     *stamp = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
               nanoseconds(st.st_ctim)};
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(*bytes);
     for (QStringView row : QStringView(text).split(QLatin1Char('\n'))) {
         if (row.endsWith(QLatin1Char('\r')))
             row.chop(1);

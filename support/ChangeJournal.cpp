@@ -1,7 +1,9 @@
 #include "ChangeJournal.h"
 
 #include "AtomicFile.h"
+#include "DataFile.h"
 #include "Kernel.h"
+#include "SafePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +67,8 @@ QString valueText(const std::optional<RegValue>& value)
 
 // The lines one text has and the other lacks, counted as a multiset so that moved lines and
 // repeated lines are not reported.
-void lineDifference(const QByteArray& before, const QByteArray& after, QStringList& removed, QStringList& added)
+void lineDifference(const QByteArray& before, const QByteArray& after, QStringList& removed,
+                    QStringList& added)
 {
     auto lines = [](const QByteArray& bytes) {
         QList<QByteArray> list = bytes.split('\n');
@@ -264,7 +267,10 @@ private:
     };
 
     platform::Registry& real() { return *m_journal.m_registry; }
-    static QString keyId(RegRoot root, const QString& key) { return QString::number(int(root)) + key.toLower(); }
+    static QString keyId(RegRoot root, const QString& key)
+    {
+        return QString::number(int(root)) + key.toLower();
+    }
     bool underDeletedKey(RegRoot root, const QString& key) const
     {
         for (const QString& deleted : m_deletedKeys) {
@@ -282,8 +288,8 @@ private:
             collect(root, key + QLatin1Char('\\') + sub, values);
     }
 
-    RegStatus change(RegRoot root, const QString& key, const QString& name, const std::optional<RegValue>& value,
-                     bool onlyRecord = false)
+    RegStatus change(RegRoot root, const QString& key, const QString& name,
+                     const std::optional<RegValue>& value, bool onlyRecord = false)
     {
         const QString id = regKeyId(root, key, name);
         auto capture = [&](Prior& prior) {
@@ -406,7 +412,8 @@ bool ChangeJournal::remember(const QString& key, const std::function<bool(Prior&
         return false;
     if (prior->kind == ChangeItem::Kind::File && prior->bytes) {
         prior->copyName = QStringLiteral("files/%1").arg(m_sessionOrder.size() + 1, 4, 10, QLatin1Char('0'));
-        if (!platform::saveFileAtomically(QDir(m_sessionFolder).filePath(prior->copyName), *prior->bytes, error))
+        if (!platform::saveFileAtomically(QDir(m_sessionFolder).filePath(prior->copyName), *prior->bytes,
+                                          error))
             return false;
     }
     m_sessionPriors.insert(key, prior);
@@ -517,8 +524,11 @@ std::optional<int> ChangeJournal::originalInterfaceMtu(const QString& name) cons
     QFile file(QDir(m_root).filePath(kOriginals));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonValue value =
-        QJsonDocument::fromJson(file.readAll()).object().value(m_targetId).toObject().value(QStringLiteral("mtu:") + name);
+    const QJsonValue value = QJsonDocument::fromJson(file.readAll())
+                                 .object()
+                                 .value(m_targetId)
+                                 .toObject()
+                                 .value(QStringLiteral("mtu:") + name);
     bool ok = false;
     const int mtu = value.toString().toInt(&ok);
     if (!ok)
@@ -599,10 +609,8 @@ std::optional<QByteArray> ChangeJournal::readFile(const QString& path) const
 {
     if (m_previewing && m_previewFiles.contains(path))
         return m_previewFiles.value(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    // A pipe, a device or a link where a file should be is no file to keep or change.
+    return platform::readDataFile(path, platform::datalimit::kBackedUpFile);
 }
 
 bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QString* error, int* errorNumber)
@@ -615,7 +623,20 @@ bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QStr
         m_previewFiles.insert(path, bytes);
         return true;
     }
-    return platform::saveFileAtomically(path, bytes, error, errorNumber);
+    platform::SaveOptions options;
+    options.root = fileRootOf(path);
+    return platform::saveFileAtomically(path, bytes, error, errorNumber, options);
+}
+
+QString ChangeJournal::fileRootOf(const QString& path) const
+{
+    QString best;
+    for (const QString& root : m_fileRoots) {
+        if (!root.isEmpty() && platform::isLexicallyInside(root, path) &&
+            !platform::isLexicallyInside(path, root) && root.size() > best.size())
+            best = root;
+    }
+    return best;
 }
 
 bool ChangeJournal::removeFile(const QString& path, QString* error)
@@ -653,7 +674,9 @@ bool ChangeJournal::rememberFile(const QString& path, bool opaque, QString* erro
         prior.what = displayPath(path);
         prior.bytes = readFile(path);
         prior.opaque = opaque;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
             prior.uid = st.st_uid;
             prior.gid = st.st_gid;
@@ -735,7 +758,8 @@ QList<BackupInfo> ChangeJournal::backups() const
             continue;
         BackupInfo info;
         info.id = id;
-        info.created = QDateTime::fromString(manifest.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
+        info.created =
+            QDateTime::fromString(manifest.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
         info.title = manifest.value(QStringLiteral("title")).toString();
         for (const QJsonValue& v : manifest.value(QStringLiteral("items")).toArray()) {
             const QJsonObject o = v.toObject();
@@ -751,7 +775,7 @@ QList<BackupInfo> ChangeJournal::backups() const
     return list;
 }
 
-bool ChangeJournal::restore(const QString& id, QString* error)
+bool ChangeJournal::restore(const QString& id, QString* error, QString* linkedPath)
 {
     const QDir root(m_root);
     if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.'))) {
@@ -774,6 +798,11 @@ bool ChangeJournal::restore(const QString& id, QString* error)
     }
     const QJsonArray items = manifest.value(QStringLiteral("items")).toArray();
     bool ok = true;
+    const auto refuseLink = [&](const QString& path) {
+        ok = false;
+        if (linkedPath && linkedPath->isEmpty())
+            *linkedPath = displayPath(path);
+    };
     ChangeSession session(this, manifest.value(QStringLiteral("title")).toString());
     // Newest change first, so that an item touched twice ends in its oldest state.
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
@@ -788,7 +817,8 @@ bool ChangeJournal::restore(const QString& id, QString* error)
             const auto root = RegRoot(o.value(QStringLiteral("root")).toInt());
             const QString key = o.value(QStringLiteral("key")).toString();
             const QString name = o.value(QStringLiteral("name")).toString();
-            const std::optional<RegValue> value = regValueFromJson(o.value(QStringLiteral("value")).toObject());
+            const std::optional<RegValue> value =
+                regValueFromJson(o.value(QStringLiteral("value")).toObject());
             RegStatus status = RegStatus::Ok;
             if (value) {
                 status = m_journalRegistry->createKey(root, key);
@@ -816,19 +846,58 @@ bool ChangeJournal::restore(const QString& id, QString* error)
                     ok = false;
                     break;
                 }
-                QFile saved(QDir(folder).filePath(copy));
-                if (QFileInfo(saved.fileName()).isSymLink() || !saved.open(QIODevice::ReadOnly) ||
-                    !writeFile(path, saved.readAll(), &why)) {
+                // Only where the file is reached from its root without a link: a folder swapped
+                // for a link since the backup must not lead the restore elsewhere.
+                const QString root = fileRootOf(path);
+                if (!m_fileRoots.isEmpty() &&
+                    (root.isEmpty() || !platform::isInsideWithoutLinks(root, path))) {
+                    refuseLink(path);
+                    break;
+                }
+                const std::optional<QByteArray> bytes =
+                    platform::readDataFile(QDir(folder).filePath(copy), platform::datalimit::kBackedUpFile);
+                if (!bytes || !rememberFile(path, false, &why)) {
                     ok = false;
                     break;
                 }
-                const QByteArray native = QFile::encodeName(path);
-                if (::geteuid() == 0)
-                    (void)::chown(native.constData(), uid_t(o.value(QStringLiteral("uid")).toInteger()),
-                                  gid_t(o.value(QStringLiteral("gid")).toInteger()));
-                (void)::chmod(native.constData(), mode_t(o.value(QStringLiteral("mode")).toInteger()));
-            } else if (!removeFile(path, &why)) {
-                ok = false;
+                platform::SaveOptions options;
+                options.root = root;
+                if (::geteuid() == 0) {
+                    options.uid = uid_t(o.value(QStringLiteral("uid")).toInteger());
+                    options.gid = gid_t(o.value(QStringLiteral("gid")).toInteger());
+                }
+                options.mode = mode_t(o.value(QStringLiteral("mode")).toInteger()) & 07777;
+                int errorNumber = 0;
+                if (m_previewing) {
+                    m_previewFiles.insert(path, *bytes);
+                } else if (!platform::saveFileAtomically(path, *bytes, &why, &errorNumber, options)) {
+                    if (errorNumber == ELOOP || errorNumber == 0)
+                        refuseLink(path);
+                    else
+                        ok = false;
+                }
+            } else {
+                const QString root = fileRootOf(path);
+                if (!m_fileRoots.isEmpty() &&
+                    (root.isEmpty() || !platform::isInsideWithoutLinks(root, path))) {
+                    refuseLink(path);
+                    break;
+                }
+                if (!readFile(path))
+                    break;
+                if (!rememberFile(path, false, &why)) {
+                    ok = false;
+                    break;
+                }
+                int errorNumber = 0;
+                if (m_previewing)
+                    m_previewFiles.insert(path, std::nullopt);
+                else if (!platform::removeFileBelow(root, path, &why, &errorNumber)) {
+                    if (errorNumber == ELOOP)
+                        refuseLink(path);
+                    else
+                        ok = false;
+                }
             }
             break;
         }

@@ -20,7 +20,13 @@
 // One thing that changes: what it is, as the user knows it, and its value before and after.
 struct ChangeItem
 {
-    enum class Kind { RegistryValue, File, KernelParameter, InterfaceMtu };
+    enum class Kind
+    {
+        RegistryValue,
+        File,
+        KernelParameter,
+        InterfaceMtu
+    };
     Kind kind = Kind::RegistryValue;
     QString what;    // "HKEY_LOCAL_MACHINE\...\Parameters\DefaultTTL", "/etc/hosts", "eth0"
     QString oldText; // empty: the value or file did not exist
@@ -51,6 +57,11 @@ public:
     platform::Registry* registry();
     // Shows Windows-style paths for files of an emulated machine; identity when unset.
     void setPathDisplay(std::function<QString(const QString&)> display) { m_display = std::move(display); }
+
+    // The folders below which the files the program changes lie (the machine folder; on this
+    // computer the user's home and /etc). A file below one of them is written folder by folder
+    // from it without following links; a restore writes only there.
+    void setFileRoots(QStringList roots) { m_fileRoots = std::move(roots); }
 
     // A session groups the changes of one user action into one backup, made on the first change.
     void beginSession(const QString& title);
@@ -84,8 +95,10 @@ public:
 
     // The backups of this target, newest first.
     QList<BackupInfo> backups() const;
-    // Puts back what a backup holds; the restore is itself backed up first.
-    bool restore(const QString& id, QString* error = nullptr);
+    // Puts back what a backup holds; the restore is itself backed up first. A file whose way
+    // from its root now leads through a symbolic link is not written; *linkedPath names the
+    // first such file as the user knows it.
+    bool restore(const QString& id, QString* error = nullptr, QString* linkedPath = nullptr);
 
     // Seams for tests: where kernel values and MTUs are read and written.
     struct KernelAccess
@@ -108,12 +121,14 @@ private:
     void rememberOriginal(const QString& key, const QString& value);
     bool writeManifest(QString* error);
     QString displayPath(const QString& path) const;
+    QString fileRootOf(const QString& path) const;
 
     QString m_root;
     QString m_targetId;
     platform::Registry* m_registry = nullptr;
     std::unique_ptr<JournalRegistry> m_journalRegistry;
     std::function<QString(const QString&)> m_display;
+    QStringList m_fileRoots;
     KernelAccess m_kernel;
 
     int m_sessionDepth = 0;
