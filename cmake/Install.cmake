@@ -7,7 +7,9 @@
 # and a Debian package of the same through CPack (cpack -G DEB in the build folder).
 set(desktop "${CMAKE_SOURCE_DIR}/data/desktop")
 
-set_target_properties(linkpace PROPERTIES INSTALL_RPATH "$ORIGIN/../${LINKPACE_INSTALL_LIBDIR}")
+# In build/bin the library lies beside the program, so the folder can be copied or moved whole.
+set_target_properties(linkpace PROPERTIES INSTALL_RPATH "$ORIGIN/../${LINKPACE_INSTALL_LIBDIR}"
+                                          BUILD_RPATH "$ORIGIN")
 install(TARGETS linkpace qlang3-editor RUNTIME DESTINATION "${LINKPACE_INSTALL_BINDIR}")
 install(TARGETS kes_inet LIBRARY DESTINATION "${LINKPACE_INSTALL_LIBDIR}")
 # The privileged helper, started through pkexec under the polkit action that names this place.

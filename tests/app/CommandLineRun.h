@@ -72,14 +72,16 @@ inline ProgramRun RunProgram(const QString& program, const QStringList& argument
         process.waitForFinished();
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    if (process.error() == QProcess::FailedToStart) {
-        // The child began but could not run the program (exec refused, e.g. after dropping to
-        // a user who cannot reach it).
-        run.started = false;
-        run.startError = process.errorString();
-    }
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+    if (process.error() == QProcess::FailedToStart ||
+        (run.exitCode == 127 && run.err.contains(QLatin1String("error while loading shared libraries")))) {
+        // The child began but could not run the program: exec refused (a user who cannot reach
+        // it), or the loader found no library for it.
+        run.started = false;
+        run.startError =
+            process.error() == QProcess::FailedToStart ? process.errorString() : run.err.trimmed();
+    }
     return run;
 }
 
