@@ -1,5 +1,7 @@
 #include "FirefoxLocation.h"
 
+#include "FirefoxProfilesIni.h"
+
 #include "AppContext.h"
 #include "FileHelpers.h"
 #include "IniFile.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <climits>
@@ -23,23 +24,6 @@ namespace firefox {
 
 namespace {
 
-// The section profiles.ini names as the profile: the one marked Default=1, else the first
-// one with a path.
-QString chosenProfileSection(const platform::IniFile& ini)
-{
-    QString chosen;
-    for (const QString& section : ini.sections()) {
-        if (!section.startsWith(QLatin1String("Profile"), Qt::CaseInsensitive) ||
-            ini.string(section, QStringLiteral("Path")).isEmpty())
-            continue;
-        if (ini.integer(section, QStringLiteral("Default"), 0) == 1)
-            return section;
-        if (chosen.isEmpty())
-            chosen = section;
-    }
-    return chosen;
-}
-
 // The profile profiles.ini names (the default one, else the first), when it lies among the
 // user's own files: the program runs elevated and must not be sent to write elsewhere.
 QString profileFromIni(const platform::Machine& machine, const QString& firefoxWindowsDir, QString& refused)
@@ -52,13 +36,18 @@ QString profileFromIni(const platform::Machine& machine, const QString& firefoxW
     platform::IniFile ini;
     if (!QFileInfo(iniPath).isFile() || !ini.load(iniPath))
         return {};
-    const QString chosen = chosenProfileSection(ini);
-    if (chosen.isEmpty())
+    platform::IniFile installs;
+    const QString installsPath =
+        platform::findPathCaseInsensitive(QDir(firefoxDir).filePath(QStringLiteral("installs.ini")));
+    const bool withInstalls = platform::isInsideWithoutLinks(machine.folder(), installsPath) &&
+                              QFileInfo(installsPath).isFile() && installs.load(installsPath);
+    const IniProfile chosen = ParseProfilesIni(ini, withInstalls ? &installs : nullptr).defaultProfile();
+    if (chosen.path.isEmpty())
         return {};
-    QString path = ini.string(chosen, QStringLiteral("Path"));
+    QString path = chosen.path;
     path.replace(QLatin1Char('/'), QLatin1Char('\\'));
     QString windowsPath;
-    if (ini.integer(chosen, QStringLiteral("IsRelative"), 1) != 0)
+    if (chosen.relative)
         windowsPath = firefoxWindowsDir + QLatin1Char('\\') + path;
     else if (path.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive))
         windowsPath = path;
@@ -77,17 +66,6 @@ QString profileFromIni(const platform::Machine& machine, const QString& firefoxW
         QDir::cleanPath(folder) == QDir::cleanPath(userProfile))
         return {};
     return QDir::cleanPath(folder);
-}
-
-// profiles.ini as Firefox on Linux writes it: UTF-8. Text that is no clean UTF-8 names no
-// folder for certain.
-std::optional<QString> decodeIni(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 } // namespace
@@ -141,12 +119,11 @@ QString MachineFirefoxLocation::shownPath(const QString& nativePath) const
 
 QStringList UserFirefoxLocation::firefoxFolders() const
 {
-    if (m_home.isEmpty())
-        return {};
-    const QDir home(m_home);
-    return {home.filePath(QStringLiteral(".mozilla/firefox")),
-            home.filePath(QStringLiteral("snap/firefox/common/.mozilla/firefox")),
-            home.filePath(QStringLiteral(".var/app/org.mozilla.firefox/.mozilla/firefox"))};
+    QStringList folders;
+    for (const FirefoxPlace& place : FirefoxPlaces(m_home))
+        if (!folders.contains(place.root))
+            folders.append(place.root);
+    return folders;
 }
 
 QString UserFirefoxLocation::findProfile() const
@@ -165,13 +142,10 @@ QString UserFirefoxLocation::findProfile() const
         }
         if (!info.isFile())
             return {};
-        QFile file(iniPath);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<ProfilesIni> ini = ReadProfilesIni(firefoxDir);
+        if (!ini)
             return {};
-        const std::optional<QString> text = decodeIni(file.readAll());
-        if (!text)
-            return {};
-        const QString profile = DefaultProfileFromIni(*text, firefoxDir);
+        const QString profile = JoinProfilePath(ini->defaultProfile(), firefoxDir);
         if (profile.isEmpty() || profile == QDir::cleanPath(firefoxDir))
             return {};
         if (platform::isLexicallyInside(firefoxDir, profile) &&
@@ -267,36 +241,7 @@ std::unique_ptr<FirefoxLocation> FirefoxLocationFor(const AppContext& context)
 
 QString DefaultProfileFromIni(const QString& iniText, const QString& firefoxDir)
 {
-    platform::IniFile ini;
-    ini.parse(iniText);
-    const QStringList sections = ini.sections();
-    QString path;
-    bool relative = true;
-    // Since Firefox 67 each installation keeps its own default; the first install's is taken.
-    for (const QString& section : sections) {
-        if (section.startsWith(QLatin1String("Install"), Qt::CaseInsensitive) &&
-            !ini.string(section, QStringLiteral("Default")).isEmpty()) {
-            path = ini.string(section, QStringLiteral("Default"));
-            relative = !QDir::isAbsolutePath(path);
-            for (const QString& profile : sections)
-                if (profile.startsWith(QLatin1String("Profile"), Qt::CaseInsensitive) &&
-                    ini.string(profile, QStringLiteral("Path")) == path) {
-                    relative = ini.integer(profile, QStringLiteral("IsRelative"), 1) != 0;
-                    break;
-                }
-            break;
-        }
-    }
-    if (path.isEmpty()) {
-        const QString chosen = chosenProfileSection(ini);
-        if (chosen.isEmpty())
-            return {};
-        path = ini.string(chosen, QStringLiteral("Path"));
-        relative = ini.integer(chosen, QStringLiteral("IsRelative"), 1) != 0;
-    }
-    if (relative)
-        return QDir::cleanPath(firefoxDir + QLatin1Char('/') + path);
-    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+    return JoinProfilePath(ParseProfilesIniText(iniText).defaultProfile(), firefoxDir);
 }
 
 } // namespace firefox

@@ -69,7 +69,8 @@ private:
 };
 
 // The launching user's default profile on this computer: profiles.ini in ~/.mozilla/firefox,
-// else in Snap's or Flatpak's folder (the first found wins); real paths in messages.
+// else in $XDG_CONFIG_HOME/mozilla/firefox, Snap's or Flatpak's folder (the first found wins);
+// real paths in messages.
 class UserFirefoxLocation : public FirefoxLocation
 {
 public:

@@ -1,6 +1,6 @@
 #include "BrowserProfiles.h"
 
-#include "IniFile.h"
+#include "FirefoxProfilesIni.h"
 #include "SafePath.h"
 
 #include <QDir>
@@ -21,13 +21,6 @@ struct Place
 {
     const char* root;  // below the home folder
     const char* cache; // below the home folder
-};
-
-// Where Firefox keeps its profiles and their caches: the usual folders, Snap's and Flatpak's.
-const Place kFirefoxPlaces[] = {
-    {".mozilla/firefox", ".cache/mozilla/firefox"},
-    {"snap/firefox/common/.mozilla/firefox", "snap/firefox/common/.cache/mozilla/firefox"},
-    {".var/app/org.mozilla.firefox/.mozilla/firefox", ".var/app/org.mozilla.firefox/cache/mozilla/firefox"},
 };
 
 Place chromiumPlace(TraceBrowser browser)
@@ -113,36 +106,29 @@ bool fileLockedByOther(const QString& path)
 
 void findFirefoxProfiles(const QString& home, QList<BrowserProfile>& profiles)
 {
-    for (const Place& place : kFirefoxPlaces) {
-        const QString root = QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(place.root));
-        const QString cacheRoot = QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(place.cache));
+    QSet<QString> seen;
+    for (const firefox::FirefoxPlace& place : firefox::FirefoxPlaces(home)) {
+        const QString& root = place.root;
         const QString ini = root + QStringLiteral("/profiles.ini");
-        if (!QFileInfo(root).isDir() || !isFileNoLink(ini))
+        // The browser's folder is the user's: one reached through a link is not taken.
+        if (!platform::isInsideWithoutLinks(home, root) || !isDirectoryNoLink(root) || !isFileNoLink(ini))
             continue;
-        platform::IniFile file;
-        if (!file.load(ini))
+        const std::optional<firefox::ProfilesIni> file = firefox::ReadProfilesIni(root);
+        if (!file)
             continue;
-        QSet<QString> seen;
-        for (const QString& section : file.sections()) {
-            const std::optional<QString> value = file.value(section, QStringLiteral("Path"));
-            if (!value)
-                continue;
-            const QString path = value->trimmed();
-            bool numeric = false;
-            const bool relative =
-                file.string(section, QStringLiteral("IsRelative")).toInt(&numeric) == 1 && numeric;
+        for (const firefox::IniProfile& entry : file->profiles) {
             QString folder;
             QString inRoot; // the profile's place relative to the browser's folder
-            if (relative) {
-                if (!isPlainRelativePath(path))
+            if (entry.relative) {
+                if (!isPlainRelativePath(entry.path))
                     continue;
-                inRoot = QDir::cleanPath(path);
+                inRoot = QDir::cleanPath(entry.path);
                 folder = root + QLatin1Char('/') + inRoot;
             } else {
                 // A profile named by an absolute path is taken only inside the browser's folder.
-                if (!QDir::isAbsolutePath(path) || !platform::isLexicallyInside(root, path))
+                folder = firefox::JoinProfilePath(entry, root);
+                if (folder.isEmpty() || !platform::isLexicallyInside(root, folder))
                     continue;
-                folder = QDir::cleanPath(path);
                 inRoot = folder.mid(root.size() + 1);
                 if (inRoot.isEmpty())
                     continue;
@@ -153,13 +139,11 @@ void findFirefoxProfiles(const QString& home, QList<BrowserProfile>& profiles)
             seen.insert(folder);
             BrowserProfile profile;
             profile.browser = Firefox;
-            profile.name = file.string(section, QStringLiteral("Name"));
-            if (profile.name.isEmpty())
-                profile.name = inRoot;
+            profile.name = entry.name.isEmpty() ? inRoot : entry.name;
             profile.root = root;
             profile.folder = folder;
-            profile.cacheRoot = cacheRoot;
-            profile.cacheFolder = cacheRoot + QLatin1Char('/') + inRoot + QStringLiteral("/cache2");
+            profile.cacheRoot = place.cacheRoot;
+            profile.cacheFolder = place.cacheRoot + QLatin1Char('/') + inRoot + QStringLiteral("/cache2");
             profile.lockFolder = folder;
             profiles.append(profile);
         }

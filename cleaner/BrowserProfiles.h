@@ -19,10 +19,10 @@ struct BrowserProfile
 };
 
 // Every profile of the browser below the user's home, in a stable order. Firefox: the profiles
-// that profiles.ini names in the usual, Snap and Flatpak folders; Chromium family: the user
-// data folder itself when it holds a profile (Opera), and each of its sub-folders that does.
-// A profile whose folder would lie outside its browser's folder, or be reached through a
-// symbolic link, is not taken.
+// that profiles.ini names in every folder where Firefox keeps them (firefox::FirefoxPlaces); Chromium family:
+// the user data folder itself when it holds a profile (Opera), and each of its sub-folders that does. A
+// profile whose folder would lie outside its browser's folder, or be reached through a symbolic link, is not
+// taken.
 QList<BrowserProfile> FindBrowserProfiles(TraceBrowser browser, const QString& home);
 
 // Whether a running browser holds the profile: Firefox's "lock" link ("address:+pid") naming a

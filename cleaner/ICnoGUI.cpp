@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "CacheWalk.h"
 #include "FileHelpers.h"
+#include "FirefoxProfilesIni.h"
 #include "IniFile.h"
 #include "Machine.h"
 #include "SafePath.h"
@@ -469,17 +470,10 @@ void ICnoGUI::FindFirefoxProfiles()
     if (!file.load(ini))
         return;
     const QString windowsRoot = m_context.machine->windowsPath(root) + QLatin1Char('\\');
-    for (const QString& section : file.sections()) {
-        const std::optional<QString> path = file.value(section, QStringLiteral("Path"));
-        if (!path)
-            continue;
+    for (const firefox::IniProfile& entry : firefox::ParseProfilesIni(file).profiles) {
         FirefoxProfile profile;
-        profile.Path = *path;
-        profile.Name = file.string(section, QStringLiteral("Name"));
-        bool numeric = false;
-        const int relative = file.string(section, QStringLiteral("IsRelative")).toInt(&numeric);
-        if (numeric && relative == 1)
-            profile.Path = windowsRoot + profile.Path;
+        profile.Name = entry.name;
+        profile.Path = entry.relative ? windowsRoot + entry.path : entry.path;
         profile.Path = profile.Path.replace(QLatin1Char('/'), QLatin1Char('\\')).trimmed();
         if (profile.Path.contains(QLatin1Char('\\')))
             profile.Folder = afterLastBackslash(profile.Path);
