@@ -1,5 +1,7 @@
 // The URL cache over its index file: a batch of deletions gives the same index and removes the
-// same files as deletions one by one, and changes of another program are seen.
+// same files as deletions one by one, changes of another program are seen, and a pipe in the
+// index's place is never read.
+#include "ChildWithin.h"
 #include "Machine.h"
 #include "TestMachine.h"
 #include "UrlCache.h"
@@ -10,6 +12,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::IndexedUrlCache;
 using platform::UrlCacheEntry;
@@ -299,4 +307,68 @@ TEST(UrlCache, DeletedEntriesTakeTheFilesTheMachineNames)
     EXPECT_EQ(QByteArray("outside"), CacheMachine::readFile(outside.path() + QStringLiteral("/victim.gif")));
     EXPECT_EQ(QByteArray("outside too"),
               CacheMachine::readFile(outside.path() + QStringLiteral("/dir/inner.gif")));
+}
+
+// A pipe in the index's place is no index: the cache cannot be read, nothing is deleted, and the
+// pipe stays. Each case runs in a child with a time limit, so a read that waits on the pipe
+// fails rather than stops the tests.
+TEST(UrlCache, APipeInTheIndexsPlaceIsNoIndex)
+{
+    struct Case
+    {
+        const char* what;
+        bool writerHoldsItOpen; // a writer that never writes: a blocking read would wait forever
+        bool readBefore;        // the same cache object read the index before it became a pipe
+    };
+    const Case cases[] = {
+        {"no writer", false, false},
+        {"a writer holding it open", true, false},
+        {"an index read before turned into a pipe", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheMachine machine(6);
+        const QStringList filesBefore = machine.files();
+        const QString index = IndexedUrlCache(machine.m.machine()).indexPath();
+        ASSERT_FALSE(filesBefore.isEmpty());
+        const auto makePipe = [&] {
+            EXPECT_TRUE(QFile::remove(index));
+            EXPECT_EQ(::mkfifo(QFile::encodeName(index).constData(), 0644), 0);
+        };
+        std::optional<IndexedUrlCache> early;
+        if (c.readBefore) {
+            early.emplace(machine.m.machine());
+            ASSERT_TRUE(early->entryInfo(QStringLiteral("http://site0.example/f.gif"), nullptr));
+        }
+        makePipe();
+        int writerEnd = -1;
+        if (c.writerHoldsItOpen) {
+            const int readerEnd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(readerEnd, 0);
+            writerEnd = ::open(QFile::encodeName(index).constData(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(writerEnd, 0);
+            ::close(readerEnd);
+        }
+        const std::optional<QByteArray> answer = RunInChildWithin(10, [&] {
+            std::optional<IndexedUrlCache> fresh;
+            IndexedUrlCache& cache = c.readBefore ? *early : fresh.emplace(machine.m.machine());
+            QByteArray seen;
+            seen += cache.find(QString(), platform::NORMAL_CACHE_ENTRY | platform::COOKIE_CACHE_ENTRY)
+                        ? "found "
+                        : "none ";
+            seen += cache.entryInfo(QStringLiteral("http://site0.example/f.gif"), nullptr) ? "entry " : "- ";
+            seen += cache.deleteEntry(QStringLiteral("http://site0.example/f.gif")) ? "deleted" : "kept";
+            return seen;
+        });
+        if (writerEnd >= 0)
+            ::close(writerEnd);
+        ASSERT_TRUE(answer) << "the cache waited on the pipe";
+        EXPECT_EQ(*answer, QByteArray("none - kept"));
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(index).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(machine.files(), filesBefore);
+    }
 }
