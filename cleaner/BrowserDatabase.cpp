@@ -3,14 +3,20 @@
 #include "SafePath.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,15 +26,35 @@ std::atomic<int> g_connections{0};
 class Connection
 {
 public:
-    explicit Connection(const QString& path)
+    enum class Mode
+    {
+        ReadWrite,
+        // Nothing of the file or its companions may change, not even when the connection
+        // closes: the file is opened as immutable, which takes no lock, reads no journal and
+        // folds no write-ahead log in.
+        Immutable,
+    };
+
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWrite)
         : m_name(QStringLiteral("linkpace-cleaner-%1").arg(++g_connections))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        // A browser that holds the database answers "busy" at once, not after seconds.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+        if (mode == Mode::Immutable) {
+            // A URI keeps any character of the path as it is, "?" and "#" included.
+            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?mode=ro&immutable=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        } else {
+            db.setDatabaseName(path);
+            // A browser that holds the database answers "busy" at once, not after seconds.
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+        }
         m_open = db.open();
         m_error = db.lastError();
+        if (m_open && mode == Mode::Immutable) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("PRAGMA query_only = 1"));
+        }
     }
     ~Connection()
     {
@@ -101,6 +127,13 @@ struct Layout
     bool chromiumEncryptedValue = false;
     bool chromiumSearchTerms = false;
     bool chromiumDownloads = false;
+    // Every table of the database with its columns: what else a page leaves behind is looked
+    // for wherever the browser's version keeps it.
+    QHash<QString, QStringList> tables;
+    bool has(const char* table, const char* column) const
+    {
+        return tables.value(QLatin1String(table)).contains(QLatin1String(column));
+    }
 };
 
 DatabaseResult readLayout(const QSqlDatabase& db, BrowserDatabaseKind kind, Layout& layout)
@@ -158,6 +191,20 @@ DatabaseResult readLayout(const QSqlDatabase& db, BrowserDatabaseKind kind, Layo
             downloads = downloads && complete;
     }
     layout.chromiumDownloads = kind == BrowserDatabaseKind::ChromiumHistory && downloads;
+    QSqlQuery query(db);
+    QStringList names;
+    if (!run(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return fromError(query.lastError());
+    while (query.next())
+        names << query.value(0).toString();
+    query.finish();
+    for (const QString& name : std::as_const(names)) {
+        QStringList columns;
+        QSqlError error;
+        if (!columnsOf(db, name, columns, error))
+            return fromError(error);
+        layout.tables.insert(name, columns);
+    }
     return {};
 }
 
@@ -292,6 +339,35 @@ DatabaseResult readRows(const QSqlDatabase& db, BrowserDatabaseKind kind, const 
     return {};
 }
 
+// A statement that deletes what belongs to a row, run when its table has the column.
+struct Deletion
+{
+    const char* table;
+    const char* column;
+    const char* sql; // the row's key as ":id"; null: nothing to run
+};
+
+template <std::size_t N>
+bool deleteAll(const QSqlDatabase& db, const Layout& layout, const Deletion (&deletions)[N], qint64 key,
+               QSqlError& error)
+{
+    for (const Deletion& deletion : deletions) {
+        if (!deletion.sql || !layout.has(deletion.table, deletion.column))
+            continue;
+        QSqlQuery query(db);
+        if (!query.prepare(QLatin1String(deletion.sql))) {
+            error = query.lastError();
+            return false;
+        }
+        query.bindValue(QStringLiteral(":id"), key);
+        if (!query.exec()) {
+            error = query.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
 // Deletes one row and what belongs to it alone. A row whose key now names something else is
 // left alone; either way the row the search found is no longer there afterwards.
 bool deleteRow(const QSqlDatabase& db, const Layout& layout, const DatabaseRow& row, QSqlError& error)
@@ -331,32 +407,94 @@ bool deleteRow(const QSqlDatabase& db, const Layout& layout, const DatabaseRow& 
             QStringLiteral(
                 "DELETE FROM cookies WHERE creation_utc = ? AND host_key = ? AND name = ? AND path = ?"),
             {row.key, first, second, third});
-    case TraceRecord::FirefoxPage:
+    case TraceRecord::FirefoxPage: {
         if (!stillNamed(QStringLiteral("SELECT url FROM moz_places WHERE id = ?"), first, named))
             return false;
         if (!named)
             return true;
-        if (!step(QStringLiteral("DELETE FROM moz_historyvisits WHERE place_id = ?"), {row.key}))
+        // What the browser keeps of the visits and of the page's use beside them goes too,
+        // also for a page a bookmark keeps.
+        const Deletion visitsAndUse[] = {
+            {"moz_historyvisits_extra", "visit_id",
+             "DELETE FROM moz_historyvisits_extra WHERE visit_id IN "
+             "(SELECT id FROM moz_historyvisits WHERE place_id = :id)"},
+            {"moz_historyvisits", "place_id", "DELETE FROM moz_historyvisits WHERE place_id = :id"},
+            {"moz_inputhistory", "place_id", "DELETE FROM moz_inputhistory WHERE place_id = :id"},
+            {"moz_places_metadata", "place_id", "DELETE FROM moz_places_metadata WHERE place_id = :id"},
+            {"moz_places_metadata", "referrer_place_id",
+             "DELETE FROM moz_places_metadata WHERE referrer_place_id = :id"},
+            // A download is kept as annotations of the page it came from (its file's address).
+            {"moz_annos", "place_id",
+             layout.has("moz_anno_attributes", "name")
+                 ? "DELETE FROM moz_annos WHERE place_id = :id AND anno_attribute_id IN "
+                   "(SELECT id FROM moz_anno_attributes WHERE name LIKE 'downloads/%')"
+                 : nullptr},
+        };
+        if (!deleteAll(db, layout, visitsAndUse, row.key, error))
             return false;
         // The page of a bookmark stays: only its visits go.
-        return step(
-            layout.placesForeignCount
-                ? QStringLiteral("DELETE FROM moz_places WHERE id = ? AND coalesce(foreign_count, 0) = 0 "
-                                 "AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = ?)")
-                : QStringLiteral("DELETE FROM moz_places WHERE id = ? "
-                                 "AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = ?)"),
-            {row.key, row.key});
-    case TraceRecord::ChromiumPage:
+        if (!step(
+                layout.placesForeignCount
+                    ? QStringLiteral("DELETE FROM moz_places WHERE id = ? AND coalesce(foreign_count, 0) = 0 "
+                                     "AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = ?)")
+                    : QStringLiteral("DELETE FROM moz_places WHERE id = ? "
+                                     "AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = ?)"),
+                {row.key, row.key}))
+            return false;
+        const bool kept = query.numRowsAffected() == 0;
+        if (kept) {
+            // A page kept for its bookmark no longer says when and how often it was visited.
+            for (const char* column : {"visit_count", "typed"})
+                if (layout.has("moz_places", column) &&
+                    !step(QStringLiteral("UPDATE moz_places SET %1 = 0 WHERE id = ?")
+                              .arg(QLatin1String(column)),
+                          {row.key}))
+                    return false;
+            if (layout.has("moz_places", "last_visit_date") &&
+                !step(QStringLiteral("UPDATE moz_places SET last_visit_date = NULL WHERE id = ?"), {row.key}))
+                return false;
+            return true;
+        }
+        const Deletion pageOwn[] = {
+            {"moz_annos", "place_id", "DELETE FROM moz_annos WHERE place_id = :id"},
+            {"moz_places_extra", "place_id", "DELETE FROM moz_places_extra WHERE place_id = :id"},
+        };
+        return deleteAll(db, layout, pageOwn, row.key, error);
+    }
+    case TraceRecord::ChromiumPage: {
         if (!stillNamed(QStringLiteral("SELECT url FROM urls WHERE id = ?"), first, named))
             return false;
         if (!named)
             return true;
-        if (!step(QStringLiteral("DELETE FROM visits WHERE url = ?"), {row.key}))
-            return false;
-        if (layout.chromiumSearchTerms &&
-            !step(QStringLiteral("DELETE FROM keyword_search_terms WHERE url_id = ?"), {row.key}))
-            return false;
-        return step(QStringLiteral("DELETE FROM urls WHERE id = ?"), {row.key});
+        // The visits' annotations, clusters and sources name the page through its visits; the
+        // segments, visited links and search terms through the page.
+        const Deletion everything[] = {
+            {"visit_source", "id",
+             "DELETE FROM visit_source WHERE id IN (SELECT id FROM visits WHERE url = :id)"},
+            {"content_annotations", "visit_id",
+             "DELETE FROM content_annotations WHERE visit_id IN (SELECT id FROM visits WHERE url = :id)"},
+            {"context_annotations", "visit_id",
+             "DELETE FROM context_annotations WHERE visit_id IN (SELECT id FROM visits WHERE url = :id)"},
+            {"clusters_and_visits", "visit_id",
+             "DELETE FROM clusters_and_visits WHERE visit_id IN (SELECT id FROM visits WHERE url = :id)"},
+            {"cluster_visit_duplicates", "visit_id",
+             "DELETE FROM cluster_visit_duplicates WHERE visit_id IN (SELECT id FROM visits WHERE url = "
+             ":id)"},
+            {"cluster_visit_duplicates", "duplicate_visit_id",
+             "DELETE FROM cluster_visit_duplicates WHERE duplicate_visit_id IN "
+             "(SELECT id FROM visits WHERE url = :id)"},
+            {"visits", "url", "DELETE FROM visits WHERE url = :id"},
+            {"keyword_search_terms", "url_id", "DELETE FROM keyword_search_terms WHERE url_id = :id"},
+            {"segment_usage", "segment_id",
+             "DELETE FROM segment_usage WHERE segment_id IN (SELECT id FROM segments WHERE url_id = :id)"},
+            {"segments", "url_id", "DELETE FROM segments WHERE url_id = :id"},
+            {"visited_links", "link_url_id", "DELETE FROM visited_links WHERE link_url_id = :id"},
+            {"typed_url_sync_metadata", "storage_key",
+             "DELETE FROM typed_url_sync_metadata WHERE storage_key = :id"},
+            {"urls", "id", "DELETE FROM urls WHERE id = :id"},
+        };
+        return deleteAll(db, layout, everything, row.key, error);
+    }
     case TraceRecord::ChromiumDownload:
         if (!layout.chromiumDownloads)
             return true;
@@ -380,6 +518,127 @@ bool exec(const QSqlDatabase& db, const QString& sql, QSqlError& error)
         return true;
     error = query.lastError();
     return false;
+}
+
+// After the rows: what only the deleted rows kept alive. The browsers run without foreign
+// keys being enforced, so the rows their schema would have deleted along ("ON DELETE CASCADE")
+// are deleted here, until none is left that names a row gone.
+bool tidyUp(const QSqlDatabase& db, const Layout& layout, QSqlError& error)
+{
+    struct Tidy
+    {
+        const char* table;
+        const char* column;
+        const char* sql;
+    };
+    const Tidy tidies[] = {
+        // A host stays listed as an origin while any page of it is left.
+        {"moz_origins", "id",
+         layout.has("moz_places", "origin_id")
+             ? "DELETE FROM moz_origins WHERE NOT EXISTS (SELECT 1 FROM moz_places p WHERE p.origin_id = "
+               "moz_origins.id)"
+             : nullptr},
+        {"moz_places_metadata_search_queries", "id",
+         layout.has("moz_places_metadata", "search_query_id")
+             ? "DELETE FROM moz_places_metadata_search_queries WHERE id NOT IN (SELECT search_query_id FROM "
+               "moz_places_metadata WHERE search_query_id IS NOT NULL)"
+             : nullptr},
+        {"clusters", "cluster_id",
+         layout.has("clusters_and_visits", "cluster_id")
+             ? "DELETE FROM clusters WHERE cluster_id NOT IN (SELECT cluster_id FROM clusters_and_visits)"
+             : nullptr},
+        {"cluster_keywords", "cluster_id",
+         layout.has("clusters", "cluster_id")
+             ? "DELETE FROM cluster_keywords WHERE cluster_id NOT IN (SELECT cluster_id FROM clusters)"
+             : nullptr},
+    };
+    for (const Tidy& tidy : tidies)
+        if (tidy.sql && layout.has(tidy.table, tidy.column) && !exec(db, QLatin1String(tidy.sql), error))
+            return false;
+
+    for (int pass = 0; pass < 16; ++pass) {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("SELECT c.\"table\", c.rowid FROM pragma_foreign_key_check AS c "
+                                       "JOIN pragma_foreign_key_list(c.\"table\") AS f ON f.id = c.fkid "
+                                       "WHERE upper(f.on_delete) = 'CASCADE' AND c.rowid IS NOT NULL"))) {
+            error = check.lastError();
+            return false;
+        }
+        QList<std::pair<QString, qint64>> orphans;
+        while (check.next())
+            orphans.append({check.value(0).toString(), check.value(1).toLongLong()});
+        check.finish();
+        if (orphans.isEmpty())
+            return true;
+        QSqlQuery remove(db);
+        for (const auto& [table, rowid] : std::as_const(orphans)) {
+            QString quoted = table;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            if (!run(remove, QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(quoted), {rowid})) {
+                error = remove.lastError();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether a journal beside the database holds anything: a write-ahead log or a rollback
+// journal with content.
+bool hasJournal(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-journal"}) {
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) == 0 && st.st_size > 0)
+            return true;
+    }
+    return false;
+}
+
+// Copies a regular file opened without following a link; a missing one is no error and makes
+// no copy.
+bool copyPlainFile(const QString& from, const QString& to, QString* why)
+{
+    const int fd =
+        ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile source;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *why = QStringLiteral("not a plain file");
+        return false;
+    }
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *why = target.errorString();
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            *why = source.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (target.write(buffer.constData(), n) != n) {
+            *why = target.errorString();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -411,7 +670,25 @@ DatabaseResult ReadDatabaseRows(const QString& root, const QString& path, Browse
     rows.clear();
     if (!IsSafeDatabaseFile(root, path))
         return {DatabaseStatus::Failed, QStringLiteral("not a plain file")};
-    Connection connection(path);
+    // A search changes nothing of the profile. Without a journal the file alone is the whole
+    // database and is read as it lies; a write-ahead log or a journal a crash left would be
+    // folded into the file by any connection that may write, so then a private copy of the
+    // three is read, which SQLite sees exactly as the browser will.
+    QTemporaryDir copyFolder;
+    QString readFrom = path;
+    Connection::Mode mode = Connection::Mode::Immutable;
+    if (hasJournal(path)) {
+        if (!copyFolder.isValid())
+            return {DatabaseStatus::Failed, copyFolder.errorString()};
+        readFrom = copyFolder.filePath(QStringLiteral("copy.sqlite"));
+        QString why;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+            if (!copyPlainFile(path + suffix, readFrom + suffix, &why))
+                return {DatabaseStatus::Failed, why};
+        }
+        mode = Connection::Mode::ReadWrite;
+    }
+    Connection connection(readFrom, mode);
     if (!connection.isOpen())
         return fromError(connection.openError());
     Layout layout;
@@ -486,6 +763,8 @@ DatabaseResult DeleteDatabaseRows(const QString& root, const QString& path, Brow
         if (hooks.step)
             hooks.step(row);
     }
+    if (!tidyUp(db, layout, error))
+        return rollback(fromError(error));
     if (!exec(db, QStringLiteral("COMMIT"), error))
         return rollback(fromError(error));
     // The deleted rows' bytes stay in the file's free pages until it is compacted; a failed
