@@ -11,31 +11,31 @@
 #include "IEPage.h"
 #include "LanguageMenu.h"
 #include "LinksAndHelp.h"
+#include "Machine.h"
 #include "Messages.h"
 #include "MtuPage.h"
 #include "OverviewPictures.h"
 #include "RichText.h"
 #include "SystemPage.h"
 #include "SystemStore.h"
-#include "Machine.h"
-#include "TextHelpers.h"
-#include "TForm_BRT2_HV.h"
 #include "TCorvexMouseImage3State.h"
+#include "TForm_BRT2_HV.h"
 #include "TTarnGradientPanel.h"
 #include "TTarnLabelGDIP.h"
 #include "TTarnUnicodeSTButton.h"
 #include "TarnSkin.h"
 #include "TarnStyle.h"
+#include "TextHelpers.h"
 #include "Translation.h"
 #include "UserAction.h"
 #include "ui_Form_ORV3.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -146,7 +146,8 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
         else
             FillAdapterBoxes(m_AdapterList, m_systemPage->adapterBox(), m_autoPage->adapterBox());
     } else {
-        BuildAdapterList(*m_context.registry, m_AdapterList, m_systemPage->adapterBox(), m_autoPage->adapterBox());
+        BuildAdapterList(*m_context.registry, m_AdapterList, m_systemPage->adapterBox(),
+                         m_autoPage->adapterBox());
     }
     m_systemPage->ReadAdapterMtu();
     m_systemPage->ReadSystemSettings();
@@ -265,14 +266,15 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     // "Internet": each entry opens its page of the maker's site; the update entry runs the hidden
     // "Programm-Update" button, which chooses how the update is fetched.
     const std::pair<QAction*, const char*> linkTargets[] = {
-        {ui->IM_Recommend, "friend"},  {ui->IM_Homepage, "homepage"}, {ui->IM_Products, "products"},
-        {ui->IM_Support, "support"},   {ui->IM_offer, "advertising"}, {ui->IM_Newsletter, "newsletter"},
+        {ui->IM_Recommend, "friend"}, {ui->IM_Homepage, "homepage"}, {ui->IM_Products, "products"},
+        {ui->IM_Support, "support"},  {ui->IM_offer, "advertising"}, {ui->IM_Newsletter, "newsletter"},
         {ui->IM_MyArea, "myarea"}};
     for (const auto& [entry, target] : linkTargets)
         connect(entry, &QAction::triggered, this,
                 [this, target] { OpenLinkTarget(m_context, QString::fromLatin1(target)); });
     connect(ui->IM_Update, &QAction::triggered, ui->Button_UpdateNow, &QAbstractButton::click);
-    connect(ui->Button_UpdateNow, &QAbstractButton::clicked, this, [this] { RunUpdateChoice(m_context, this); });
+    connect(ui->Button_UpdateNow, &QAbstractButton::clicked, this,
+            [this] { RunUpdateChoice(m_context, this); });
     connect(ui->Hilfe2, &QAction::triggered, this, &Form_ORV3::FormHelp);
     ui->Hilfe2->setShortcut(QKeySequence(Qt::Key_F1));
     ui->Hilfe2->setShortcutContext(Qt::WindowShortcut);
@@ -553,7 +555,8 @@ void Form_ORV3::RefreshTargetTexts()
         const QString folder = m_context.machine ? m_context.machine->folder() : QString();
         const QString name = QFontMetrics(ui->Label_Info_Target_Value->font())
                                  .elidedText(QDir(folder).dirName(), Qt::ElideMiddle, 140);
-        ui->Label_Info_Target_Value->setText(ReplaceAllText(msg::MESSAGE_TARGET_MACHINE, QStringLiteral("%1"), name));
+        ui->Label_Info_Target_Value->setText(
+            ReplaceAllText(msg::MESSAGE_TARGET_MACHINE, QStringLiteral("%1"), name));
         ui->Label_Info_Target_Value->setToolTip(richtext::PlainToolTip(folder));
     }
     ui->Label_Info_Target_Value->setTextFormat(Qt::PlainText);

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "SystemHelperChannel.h"
+
 #include "AnsiText.h"
 #include "AtomicFile.h"
 #include "ChangeJournal.h"
@@ -134,9 +136,16 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     m_context.journal = m_journal.get();
     m_context.registry = m_journal->registry();
     if (thisComputer) {
+        // The system's own settings are changed by the privileged helper, never by this
+        // process: it may be the user's, and the helper checks every change it is given.
+        auto channel = std::make_unique<SystemHelperChannel>(
+            SystemHelperChannel::helperFor(m_exeDir, IsInstalledDataDir(m_exeDir, m_context.AppDir)),
+            SystemHelperChannel::rootAgentSocket());
+        m_context.mayChangeSystem = channel->available();
+        m_systemChannel = std::move(channel);
+        m_journal->setSystemChannel(m_systemChannel.get());
         m_systemStore = std::make_unique<KernelSystemStore>(*m_journal, platform::kernelDropInPath());
         m_context.systemStore = m_systemStore.get();
-        m_context.mayChangeSystem = ::geteuid() == 0;
     }
 
     m_context.SystemDir = m_machine->nativePath(m_machine->systemDirectory());

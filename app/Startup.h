@@ -20,6 +20,7 @@ class FileRegistry;
 
 struct VersionFacts;
 class ChangeJournal;
+class SystemChannel;
 class SystemStore;
 
 struct StartupOptions
@@ -33,7 +34,15 @@ struct StartupOptions
 };
 
 // How a start ended; the exit code is 0 except for a machine folder that cannot be used.
-enum class StartOutcome { AlreadyRunning, MachineUnusable, NotNt, NotAdmin, Exported, Ran };
+enum class StartOutcome
+{
+    AlreadyRunning,
+    MachineUnusable,
+    NotNt,
+    NotAdmin,
+    Exported,
+    Ran
+};
 
 struct StartResult
 {
@@ -80,6 +89,7 @@ private:
     std::unique_ptr<platform::Machine> m_machine;
     std::unique_ptr<platform::FileRegistry> m_registry;
     std::unique_ptr<platform::Users> m_ownUsers;
+    std::unique_ptr<SystemChannel> m_systemChannel; // outlives the journal that hands it changes
     std::unique_ptr<ChangeJournal> m_journal;
     std::unique_ptr<SystemStore> m_systemStore;
 };

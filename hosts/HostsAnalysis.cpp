@@ -53,8 +53,10 @@ void showFileError(const AppContext& context, QWidget* owner, const HostsTarget&
 // writes through no link.
 bool writeHostsFile(const AppContext& context, const QString& path, const QByteArray& bytes, QString* error)
 {
+    // Where a helper changes the system's files, the file is written when the journal hands it
+    // over, here and now.
     if (context.journal)
-        return context.journal->writeFile(path, bytes, error);
+        return context.journal->writeFile(path, bytes, error) && context.journal->flushSystemChanges(error);
     return platform::saveFileAtomically(path, bytes, error);
 }
 
@@ -449,7 +451,11 @@ RestoreOutcome RestoreStockHostsFile(const AppContext& context, QWidget* owner)
         if (!ReadHostsBytes(path, old, nullptr))
             return restoreFailed(context, target, owner);
         const QFileInfo info(path);
-        copyFolder.emplace(info.absolutePath() + QStringLiteral("/.hosts-XXXXXX"));
+        // Beside the file where the program may write there; where a helper changes the file
+        // for it (this computer), in a folder of the user's own.
+        const bool besideFile = ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+        copyFolder.emplace(besideFile ? info.absolutePath() + QStringLiteral("/.hosts-XXXXXX")
+                                      : QDir::temp().filePath(QStringLiteral(".hosts-XXXXXX")));
         if (!copyFolder->isValid())
             return restoreFailed(context, target, owner);
         copy = copyFolder->filePath(info.fileName());

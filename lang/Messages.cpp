@@ -194,6 +194,10 @@ const char k_MESSAGE_ASK_SURETORESETAUTO[] =
 
 const char k_MESSAGE_NOT_ON_THIS_COMPUTER[] = "Diese Einstellung gibt es auf diesem Computer nicht.";
 const char k_MESSAGE_NEED_ROOT[] = "Um diesen Computer zu verändern, muss Linkpace mit Administratorrechten gestartet werden (mit pkexec oder sudo). Es wurde nichts geändert.";
+const char k_MESSAGE_SYSTEM_AUTH_CANCELLED[] = "Die Anmeldung als Administrator wurde abgebrochen. Am System wurde nichts geändert.";
+const char k_MESSAGE_SYSTEM_NOT_AUTHORIZED[] = "Die Änderung am System wurde nicht erlaubt. Am System wurde nichts geändert.";
+const char k_MESSAGE_SYSTEM_HELPER_FAILED[] = "Das Hilfsprogramm für Änderungen am System konnte nicht ausgeführt werden: %1";
+const char k_MESSAGE_SYSTEM_CHANGE_FAILED[] = "Nicht alle Änderungen am System wurden vorgenommen: %1";
 const char k_MESSAGE_APPLIED_LIVE[] = "Die geänderten Einstellungen sind sofort wirksam und bleiben auch nach einem Neustart erhalten. Ein geänderter MTU-Wert gilt, bis die Verbindung das nächste Mal aufgebaut wird.";
 const char k_MESSAGE_CHANGES_LIST[] = "Folgendes wird geändert (alt → neu):";
 const char k_MESSAGE_NO_CHANGES[] = "Es wird nichts geändert.";
@@ -463,6 +467,10 @@ QString MESSAGE_MESSUNG_PINGDONE2 = QString::fromUtf8(k_MESSAGE_MESSUNG_PINGDONE
 QString MESSAGE_ASK_SURETORESETAUTO = QString::fromUtf8(k_MESSAGE_ASK_SURETORESETAUTO);
 QString MESSAGE_NOT_ON_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_NOT_ON_THIS_COMPUTER);
 QString MESSAGE_NEED_ROOT = QString::fromUtf8(k_MESSAGE_NEED_ROOT);
+QString MESSAGE_SYSTEM_AUTH_CANCELLED = QString::fromUtf8(k_MESSAGE_SYSTEM_AUTH_CANCELLED);
+QString MESSAGE_SYSTEM_NOT_AUTHORIZED = QString::fromUtf8(k_MESSAGE_SYSTEM_NOT_AUTHORIZED);
+QString MESSAGE_SYSTEM_HELPER_FAILED = QString::fromUtf8(k_MESSAGE_SYSTEM_HELPER_FAILED);
+QString MESSAGE_SYSTEM_CHANGE_FAILED = QString::fromUtf8(k_MESSAGE_SYSTEM_CHANGE_FAILED);
 QString MESSAGE_APPLIED_LIVE = QString::fromUtf8(k_MESSAGE_APPLIED_LIVE);
 QString MESSAGE_CHANGES_LIST = QString::fromUtf8(k_MESSAGE_CHANGES_LIST);
 QString MESSAGE_NO_CHANGES = QString::fromUtf8(k_MESSAGE_NO_CHANGES);
@@ -744,6 +752,10 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_ASK_SURETORESETAUTO", &MESSAGE_ASK_SURETORESETAUTO, k_MESSAGE_ASK_SURETORESETAUTO},
         {"MESSAGE_NOT_ON_THIS_COMPUTER", &MESSAGE_NOT_ON_THIS_COMPUTER, k_MESSAGE_NOT_ON_THIS_COMPUTER},
         {"MESSAGE_NEED_ROOT", &MESSAGE_NEED_ROOT, k_MESSAGE_NEED_ROOT},
+        {"MESSAGE_SYSTEM_AUTH_CANCELLED", &MESSAGE_SYSTEM_AUTH_CANCELLED, k_MESSAGE_SYSTEM_AUTH_CANCELLED},
+        {"MESSAGE_SYSTEM_NOT_AUTHORIZED", &MESSAGE_SYSTEM_NOT_AUTHORIZED, k_MESSAGE_SYSTEM_NOT_AUTHORIZED},
+        {"MESSAGE_SYSTEM_HELPER_FAILED", &MESSAGE_SYSTEM_HELPER_FAILED, k_MESSAGE_SYSTEM_HELPER_FAILED},
+        {"MESSAGE_SYSTEM_CHANGE_FAILED", &MESSAGE_SYSTEM_CHANGE_FAILED, k_MESSAGE_SYSTEM_CHANGE_FAILED},
         {"MESSAGE_APPLIED_LIVE", &MESSAGE_APPLIED_LIVE, k_MESSAGE_APPLIED_LIVE},
         {"MESSAGE_CHANGES_LIST", &MESSAGE_CHANGES_LIST, k_MESSAGE_CHANGES_LIST},
         {"MESSAGE_NO_CHANGES", &MESSAGE_NO_CHANGES, k_MESSAGE_NO_CHANGES},

@@ -86,11 +86,14 @@ LaunchRecord currentLaunchRecord()
     record.pkexecUid = qgetenv("PKEXEC_UID");
     record.sudoUid = qgetenv("SUDO_UID");
     record.parent = getppid();
+    record.effectiveUid = geteuid();
     return record;
 }
 
 std::optional<UserAccount> findLaunchingUser(const LaunchRecord& record)
 {
+    if (record.effectiveUid != 0)
+        return userAccount(record.effectiveUid);
     for (const QByteArray& text : {record.pkexecUid, record.sudoUid}) {
         if (const std::optional<uid_t> uid = parseUid(text))
             if (std::optional<UserAccount> account = userAccount(*uid))

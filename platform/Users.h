@@ -28,16 +28,19 @@ std::optional<UserAccount> userAccount(uid_t uid);
 // effective uid is root when the parent is an elevator such as sudo, which forks and stays).
 struct LaunchRecord
 {
-    QByteArray pkexecUid; // PKEXEC_UID
-    QByteArray sudoUid;   // SUDO_UID
-    pid_t parent = 0;     // 0 or 1 when the parent has gone
+    QByteArray pkexecUid;   // PKEXEC_UID
+    QByteArray sudoUid;     // SUDO_UID
+    pid_t parent = 0;       // 0 or 1 when the parent has gone
+    uid_t effectiveUid = 0; // the process's own; only root acts for a launching user
 };
 
 // The record of the running process: its environment and its parent.
 LaunchRecord currentLaunchRecord();
 
 // The first source of the record that names an existing user, in the order pkexec, sudo, the
-// parent; texts that are no plain decimal uid or name no user are passed over.
+// parent; texts that are no plain decimal uid or name no user are passed over. A process that
+// does not run as root is its own user, whatever its environment or parent says (a program
+// started with runuser, su or sudo -u keeps the variables of the one who started it).
 std::optional<UserAccount> findLaunchingUser(const LaunchRecord& record);
 
 class Users

@@ -364,6 +364,8 @@ void ChangeJournal::endSession()
 {
     if (m_sessionDepth == 0 || --m_sessionDepth > 0)
         return;
+    // What the helper has made is what the backup lists as the new state.
+    flushSystemChanges(nullptr);
     if (!m_sessionFolder.isEmpty())
         writeManifest(nullptr);
     m_sessionFolder.clear();
@@ -609,6 +611,8 @@ std::optional<QByteArray> ChangeJournal::readFile(const QString& path) const
 {
     if (m_previewing && m_previewFiles.contains(path))
         return m_previewFiles.value(path);
+    if (m_pendingFiles.contains(path))
+        return m_pendingFiles.value(path);
     // A pipe, a device or a link where a file should be is no file to keep or change.
     return platform::readDataFile(path, platform::datalimit::kBackedUpFile);
 }
@@ -623,9 +627,53 @@ bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QStr
         m_previewFiles.insert(path, bytes);
         return true;
     }
+    if (m_channel && m_channel->handlesFile(path)) {
+        SystemChange change;
+        change.kind = SystemChange::Kind::WriteFile;
+        change.path = path;
+        change.bytes = bytes;
+        queue(change, QStringLiteral("file:") + path);
+        m_pendingFiles.insert(path, bytes);
+        return true;
+    }
     platform::SaveOptions options;
     options.root = fileRootOf(path);
     return platform::saveFileAtomically(path, bytes, error, errorNumber, options);
+}
+
+void ChangeJournal::queue(const SystemChange& change, const QString& key)
+{
+    // The last change of a thing is the one that counts.
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        const SystemChange& queued = m_pending.at(i);
+        const QString queuedKey =
+            queued.kind == SystemChange::Kind::KernelParameter ? QStringLiteral("sysctl:") + queued.name
+            : queued.kind == SystemChange::Kind::InterfaceMtu  ? QStringLiteral("mtu:") + queued.name
+                                                               : QStringLiteral("file:") + queued.path;
+        if (queuedKey == key) {
+            m_pending.removeAt(i);
+            break;
+        }
+    }
+    m_pending.append(change);
+}
+
+bool ChangeJournal::flushSystemChanges(QString* error)
+{
+    if (m_pending.isEmpty())
+        return true;
+    const QList<SystemChange> changes = m_pending;
+    m_pending.clear();
+    m_pendingKernel.clear();
+    m_pendingMtu.clear();
+    m_pendingFiles.clear();
+    const SystemChangeOutcome outcome = m_channel->apply(changes);
+    m_lastSystemError = outcome.error;
+    if (outcome.succeeded())
+        return true;
+    if (error)
+        *error = outcome.error;
+    return false;
 }
 
 QString ChangeJournal::fileRootOf(const QString& path) const
@@ -647,6 +695,14 @@ bool ChangeJournal::removeFile(const QString& path, QString* error)
         return false;
     if (m_previewing) {
         m_previewFiles.insert(path, std::nullopt);
+        return true;
+    }
+    if (m_channel && m_channel->handlesFile(path)) {
+        SystemChange change;
+        change.kind = SystemChange::Kind::RemoveFile;
+        change.path = path;
+        queue(change, QStringLiteral("file:") + path);
+        m_pendingFiles.insert(path, std::nullopt);
         return true;
     }
     QFile file(path);
@@ -691,6 +747,8 @@ std::optional<QString> ChangeJournal::kernelParameter(const QString& name) const
 {
     if (m_previewing && m_previewKernel.contains(name))
         return m_previewKernel.value(name);
+    if (m_pendingKernel.contains(name))
+        return m_pendingKernel.value(name);
     return m_kernel.read(name);
 }
 
@@ -711,6 +769,15 @@ bool ChangeJournal::setKernelParameter(const QString& name, const QString& value
     }
     if (const std::optional<QString> before = m_kernel.read(name))
         rememberOriginal(QStringLiteral("sysctl:") + name, *before);
+    if (m_channel) {
+        SystemChange change;
+        change.kind = SystemChange::Kind::KernelParameter;
+        change.name = name;
+        change.value = value;
+        queue(change, QStringLiteral("sysctl:") + name);
+        m_pendingKernel.insert(name, value);
+        return true;
+    }
     return m_kernel.write(name, value, error);
 }
 
@@ -718,6 +785,8 @@ std::optional<int> ChangeJournal::interfaceMtu(const QString& name) const
 {
     if (m_previewing && m_previewMtu.contains(name))
         return m_previewMtu.value(name);
+    if (m_pendingMtu.contains(name))
+        return m_pendingMtu.value(name);
     return m_kernel.readMtu(name);
 }
 
@@ -739,6 +808,15 @@ bool ChangeJournal::setInterfaceMtu(const QString& name, int mtu, QString* error
     }
     if (const std::optional<int> before = m_kernel.readMtu(name))
         rememberOriginal(QStringLiteral("mtu:") + name, QString::number(*before));
+    if (m_channel) {
+        SystemChange change;
+        change.kind = SystemChange::Kind::InterfaceMtu;
+        change.name = name;
+        change.mtu = mtu;
+        queue(change, QStringLiteral("mtu:") + name);
+        m_pendingMtu.insert(name, mtu);
+        return true;
+    }
     return m_kernel.writeMtu(name, mtu, error);
 }
 
@@ -841,6 +919,20 @@ bool ChangeJournal::restore(const QString& id, QString* error, QString* linkedPa
                 ok = false;
                 break;
             }
+            // The system's own files go back through the helper, which keeps its own rules.
+            if (m_channel && m_channel->handlesFile(path)) {
+                std::optional<QByteArray> bytes;
+                if (existed &&
+                    (copy.contains(QStringLiteral("..")) || !copy.startsWith(QStringLiteral("files/")) ||
+                     !(bytes = platform::readDataFile(QDir(folder).filePath(copy),
+                                                      platform::datalimit::kBackedUpFile)))) {
+                    ok = false;
+                    break;
+                }
+                if (!(existed ? writeFile(path, *bytes, &why) : removeFile(path, &why)))
+                    ok = false;
+                break;
+            }
             if (existed) {
                 if (copy.contains(QStringLiteral("..")) || !copy.startsWith(QStringLiteral("files/"))) {
                     ok = false;
@@ -914,6 +1006,12 @@ bool ChangeJournal::restore(const QString& id, QString* error, QString* linkedPa
         }
         if (!ok && error && error->isEmpty())
             *error = why.isEmpty() ? o.value(QStringLiteral("what")).toString() : why;
+    }
+    QString systemError;
+    if (!flushSystemChanges(&systemError)) {
+        ok = false;
+        if (error && error->isEmpty())
+            *error = systemError;
     }
     return ok;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Registry.h"
+#include "SystemChannel.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -62,6 +63,17 @@ public:
     // computer the user's home and /etc). A file below one of them is written folder by folder
     // from it without following links; a restore writes only there.
     void setFileRoots(QStringList roots) { m_fileRoots = std::move(roots); }
+
+    // Where the system's own settings are changed by a privileged helper (this computer, for a
+    // program that runs as the user): what an action changes of them is collected and handed to
+    // the channel at once by flushSystemChanges, at the latest when the session ends; until then
+    // the action reads it back as made. Null: the changes are made in this process.
+    void setSystemChannel(SystemChannel* channel) { m_channel = channel; }
+    // Hands the collected system changes to the channel; false with the channel's words when
+    // they were not all made (nothing is collected any more either way).
+    bool flushSystemChanges(QString* error = nullptr);
+    // The words of the last hand-over that failed; empty after one that succeeded.
+    QString lastSystemError() const { return m_lastSystemError; }
 
     // A session groups the changes of one user action into one backup, made on the first change.
     void beginSession(const QString& title);
@@ -128,6 +140,13 @@ private:
     platform::Registry* m_registry = nullptr;
     std::unique_ptr<JournalRegistry> m_journalRegistry;
     std::function<QString(const QString&)> m_display;
+    SystemChannel* m_channel = nullptr;
+    QList<SystemChange> m_pending;
+    QHash<QString, QString> m_pendingKernel;
+    QHash<QString, int> m_pendingMtu;
+    QHash<QString, std::optional<QByteArray>> m_pendingFiles;
+    QString m_lastSystemError;
+    void queue(const SystemChange& change, const QString& key);
     QStringList m_fileRoots;
     KernelAccess m_kernel;
 

@@ -14,6 +14,8 @@ const QString* busyMessage = nullptr;
 
 QString writeErrorText(const QString& valueName, RegistryWriteError::Reason reason)
 {
+    if (reason == RegistryWriteError::Reason::Shown)
+        return valueName;
     if (reason == RegistryWriteError::Reason::Busy && busyMessage && !busyMessage->isEmpty())
         return QString(*busyMessage).replace(QLatin1String("%1"), valueName);
     if (reason == RegistryWriteError::Reason::Busy)
@@ -26,7 +28,9 @@ QString writeErrorText(const QString& valueName, RegistryWriteError::Reason reas
 } // namespace
 
 RegistryWriteError::RegistryWriteError(const QString& valueName, Reason reason)
-    : std::runtime_error(reason == Reason::Busy ? "registry busy" : "registry write refused"),
+    : std::runtime_error(reason == Reason::Busy    ? "registry busy"
+                         : reason == Reason::Shown ? "system change refused"
+                                                   : "registry write refused"),
       m_text(writeErrorText(valueName, reason)), m_reason(reason)
 {
 }

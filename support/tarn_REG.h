@@ -25,7 +25,8 @@ public:
     enum class Reason
     {
         Refused,
-        Busy
+        Busy,
+        Shown // the text is given whole, in the user's language (a system change refused)
     };
     explicit RegistryWriteError(const QString& valueName, Reason reason = Reason::Refused);
     const QString& text() const { return m_text; }

@@ -17,7 +17,8 @@ AdapterList RegistrySystemStore::adapters()
     return ReadAdapterList(*m_context.registry);
 }
 
-void RegistrySystemStore::readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls)
+void RegistrySystemStore::readAdapterMtu(const AdapterList& adapters, int selectedEntry,
+                                         SystemControls& controls)
 {
     ::ReadAdapterMtu(*m_context.registry, adapters, selectedEntry, controls);
 }
@@ -78,8 +79,8 @@ QString kernelDefault(const QString& parameter)
 const QStringList& ownedParameters()
 {
     using namespace kernel_param;
-    static const QStringList list{DefaultTtl, WindowScaling, Timestamps, Sack, NoPmtuDiscovery, MtuProbing,
-                                  ReceiveMemory};
+    static const QStringList list{DefaultTtl,      WindowScaling, Timestamps,   Sack,
+                                  NoPmtuDiscovery, MtuProbing,    ReceiveMemory};
     return list;
 }
 
@@ -146,7 +147,8 @@ AdapterList KernelSystemStore::adapters()
     return list;
 }
 
-void KernelSystemStore::readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls)
+void KernelSystemStore::readAdapterMtu(const AdapterList& adapters, int selectedEntry,
+                                       SystemControls& controls)
 {
     controls.SpinEdit_MTU = kWindowsMtu;
     controls.mtuMode = MtuMode::RadioButton_MTU1;
@@ -171,7 +173,8 @@ void KernelSystemStore::readSystemSettings(SystemControls& controls)
     const qint64 window = receiveWindowOf(m_journal.kernelParameter(ReceiveMemory).value_or(QString()));
     const qint64 systemWindow = receiveWindowOf(systemValue(ReceiveMemory));
     controls.SpinEdit_RWIN = field(window > 0 ? window : systemWindow, kRwinMin, kRwinMax);
-    controls.rwinMode = window > 0 && window != systemWindow ? RwinMode::RadioButton_RWIN3 : RwinMode::RadioButton_RWIN1;
+    controls.rwinMode =
+        window > 0 && window != systemWindow ? RwinMode::RadioButton_RWIN3 : RwinMode::RadioButton_RWIN1;
 
     const qint64 systemTtl = systemValue(DefaultTtl).toLongLong();
     const qint64 ttl = number(DefaultTtl, systemTtl);
@@ -212,13 +215,24 @@ void KernelSystemStore::applyAdapterMtu(const AdapterList& adapters, int selecte
     else if (selectedEntry >= 1 && selectedEntry <= adapters.size())
         names << adapters.at(selectedEntry - 1).InterfaceKey;
     for (const QString& name : names) {
-        const int mtu = controls.mtuMode == MtuMode::RadioButton_MTU2 ? controls.SpinEdit_MTU : systemMtu(name);
+        const int mtu =
+            controls.mtuMode == MtuMode::RadioButton_MTU2 ? controls.SpinEdit_MTU : systemMtu(name);
         if (m_journal.interfaceMtu(name) == mtu)
             continue;
         QString error;
         if (!m_journal.setInterfaceMtu(name, mtu, &error))
             throw tarn_REG::RegistryWriteError(name);
     }
+    flushSystemChanges();
+}
+
+void KernelSystemStore::flushSystemChanges()
+{
+    // Where a helper makes the changes, they are made here, all at once, and its refusal is the
+    // apply's.
+    QString error;
+    if (!m_journal.flushSystemChanges(&error))
+        throw tarn_REG::RegistryWriteError(error, tarn_REG::RegistryWriteError::Reason::Shown);
 }
 
 void KernelSystemStore::applySystemSettings(const SystemControls& controls)
@@ -230,8 +244,9 @@ void KernelSystemStore::applySystemSettings(const SystemControls& controls)
     QList<qint64> rmem = numbers(currentRmem);
     if (rmem.size() != 3)
         rmem = numbers(systemValue(ReceiveMemory));
-    const qint64 window = controls.rwinMode == RwinMode::RadioButton_RWIN1 ? receiveWindowOf(systemValue(ReceiveMemory))
-                                                                        : qint64(RwinToWrite(controls));
+    const qint64 window = controls.rwinMode == RwinMode::RadioButton_RWIN1
+                              ? receiveWindowOf(systemValue(ReceiveMemory))
+                              : qint64(RwinToWrite(controls));
     if (rmem.size() == 3 && window > 0) {
         rmem[1] = window;
         rmem[0] = std::min(rmem[0], window);
@@ -256,6 +271,7 @@ void KernelSystemStore::applySystemSettings(const SystemControls& controls)
     } else if (current != text && !m_journal.writeFile(m_dropInPath, text, &error)) {
         throw tarn_REG::RegistryWriteError(m_dropInPath);
     }
+    flushSystemChanges();
 }
 
 QByteArray KernelSystemStore::dropInText() const

@@ -8,7 +8,12 @@
 struct AppContext;
 class ChangeJournal;
 
-enum class SystemFeature { QosReservation, NetworkSearch, AdminShares };
+enum class SystemFeature
+{
+    QosReservation,
+    NetworkSearch,
+    AdminShares
+};
 
 class SystemStore
 {
@@ -19,7 +24,8 @@ public:
     virtual void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) = 0;
     virtual void readSystemSettings(SystemControls& controls) = 0;
     // The applies raise tarn_REG::RegistryWriteError at the first refused write.
-    virtual void applyAdapterMtu(const AdapterList& adapters, int selectedEntry, const SystemControls& controls) = 0;
+    virtual void applyAdapterMtu(const AdapterList& adapters, int selectedEntry,
+                                 const SystemControls& controls) = 0;
     virtual void applySystemSettings(const SystemControls& controls) = 0;
     virtual void applyQosSetting(const SystemControls& controls) = 0;
     virtual void applyAdminShares(const SystemControls& controls) = 0;
@@ -38,7 +44,8 @@ public:
     AdapterList adapters() override;
     void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) override;
     void readSystemSettings(SystemControls& controls) override;
-    void applyAdapterMtu(const AdapterList& adapters, int selectedEntry, const SystemControls& controls) override;
+    void applyAdapterMtu(const AdapterList& adapters, int selectedEntry,
+                         const SystemControls& controls) override;
     void applySystemSettings(const SystemControls& controls) override;
     void applyQosSetting(const SystemControls& controls) override;
     void applyAdminShares(const SystemControls& controls) override;
@@ -71,7 +78,8 @@ public:
     AdapterList adapters() override;
     void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) override;
     void readSystemSettings(SystemControls& controls) override;
-    void applyAdapterMtu(const AdapterList& adapters, int selectedEntry, const SystemControls& controls) override;
+    void applyAdapterMtu(const AdapterList& adapters, int selectedEntry,
+                         const SystemControls& controls) override;
     void applySystemSettings(const SystemControls& controls) override;
     void applyQosSetting(const SystemControls&) override {}
     void applyAdminShares(const SystemControls&) override {}
@@ -86,6 +94,7 @@ public:
     QByteArray dropInText() const;
 
 private:
+    void flushSystemChanges();
     qint64 number(const QString& parameter, qint64 fallback) const;
     void set(const QString& parameter, const QString& value);
 

@@ -114,6 +114,13 @@ TEST(Users, LaunchingUserFollowsTheElevatorsRecordsInOrder)
         {"nothing and no parent", {{}, {}, 0}, Expect::Nobody},
         {"garbage and an orphan", {"root", "", 1}, Expect::Nobody},
         {"a parent that has gone", {{}, {}, 0x7ffffff0}, Expect::Nobody},
+        // Only root acts for someone else: a user's process started by runuser, su, sudo -u or
+        // cron from root keeps root's variables and parent, and is still its own user.
+        // The process runs as the other user here; the record names this test's user.
+        {"not root, pkexec names another", {selfUid, {}, me, other->uid}, Expect::Other},
+        {"not root, sudo names another", {{}, selfUid, me, other->uid}, Expect::Other},
+        {"not root, parent is another's", {{}, {}, me, other->uid}, Expect::Other},
+        {"not root, no parent", {{}, {}, 0, other->uid}, Expect::Other},
     };
     for (const Case& c : cases) {
         const std::optional<UserAccount> found = platform::findLaunchingUser(c.record);

@@ -20,7 +20,8 @@ namespace {
 QString g_reason = QStringLiteral("not entered");
 QString g_folder;
 
-bool mountOrSay(const char* source, const QString& target, const char* type, unsigned long flags, QString what)
+bool mountOrSay(const char* source, const QString& target, const char* type, unsigned long flags,
+                QString what)
 {
     if (::mount(source, QFile::encodeName(target).constData(), type, flags, nullptr) == 0)
         return true;
@@ -33,8 +34,8 @@ bool run(const QStringList& args)
     QProcess ip;
     ip.start(QStringLiteral("ip"), args);
     if (!ip.waitForFinished(10000) || ip.exitCode() != 0) {
-        g_reason = QStringLiteral("ip %1 failed: %2").arg(args.join(QLatin1Char(' ')),
-                                                          QString::fromLocal8Bit(ip.readAllStandardError()));
+        g_reason = QStringLiteral("ip %1 failed: %2")
+                       .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(ip.readAllStandardError()));
         return false;
     }
     return true;
@@ -55,8 +56,9 @@ const QString& folder()
 void enter()
 {
     if (::geteuid() != 0) {
-        g_reason = QStringLiteral("skipped: changes to this computer are tested only as root, inside private "
-                                  "network and mount namespaces the test makes itself; run the tests as root");
+        g_reason =
+            QStringLiteral("skipped: changes to this computer are tested only as root, inside private "
+                           "network and mount namespaces the test makes itself; run the tests as root");
         return;
     }
     if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
@@ -65,7 +67,8 @@ void enter()
         return;
     }
     // Nothing mounted from here on is seen outside this process.
-    if (!mountOrSay(nullptr, QStringLiteral("/"), nullptr, MS_REC | MS_PRIVATE, QStringLiteral("make / private")))
+    if (!mountOrSay(nullptr, QStringLiteral("/"), nullptr, MS_REC | MS_PRIVATE,
+                    QStringLiteral("make / private")))
         return;
     // The interfaces of the new namespace show in a sysfs mounted from inside it.
     if (!mountOrSay("sysfs", QStringLiteral("/sys"), "sysfs", 0, QStringLiteral("mount sysfs")))
@@ -92,7 +95,8 @@ void enter()
     QProcess copy;
     copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("/etc/."), layer});
     if (!copy.waitForFinished(60000) || copy.exitCode() != 0) {
-        g_reason = QStringLiteral("cannot copy /etc: %1").arg(QString::fromLocal8Bit(copy.readAllStandardError()));
+        g_reason =
+            QStringLiteral("cannot copy /etc: %1").arg(QString::fromLocal8Bit(copy.readAllStandardError()));
         return;
     }
     if (!mountOrSay(QFile::encodeName(layer).constData(), QStringLiteral("/etc"), nullptr, MS_BIND,
@@ -123,8 +127,15 @@ void enter()
         return;
     }
     if (!mountOrSay(QFile::encodeName(root.filePath(QStringLiteral("sysctl.d"))).constData(),
-                    QStringLiteral("/etc/sysctl.d"), nullptr, MS_BIND, QStringLiteral("stand in for /etc/sysctl.d")))
+                    QStringLiteral("/etc/sysctl.d"), nullptr, MS_BIND,
+                    QStringLiteral("stand in for /etc/sysctl.d")))
         return;
+    // The system helper keeps its backups below /var/lib: in memory here.
+    if (::mount("tmpfs", "/var/lib", "tmpfs", 0, "mode=0755") != 0) {
+        g_reason = QStringLiteral("cannot stand in for /var/lib: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
     qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
     // The program's own data (machine folder, backups, trash) stays in the sandbox too.
     for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
@@ -135,7 +146,8 @@ void enter()
 
     if (!run({QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}) ||
         !run({QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("eth0"), QStringLiteral("type"),
-              QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("eth1")}))
+              QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
+              QStringLiteral("eth1")}))
         return;
     g_reason.clear();
 }
@@ -144,6 +156,7 @@ void leave()
 {
     if (g_folder.isEmpty())
         return;
+    ::umount2("/var/lib", MNT_DETACH);
     ::umount2("/etc/sysctl.d", MNT_DETACH);
     ::umount2("/etc", MNT_DETACH);
     ::umount2(QFile::encodeName(QDir(g_folder).filePath(QStringLiteral("etc"))).constData(), MNT_DETACH);
