@@ -482,8 +482,10 @@ int checkHosts(const AppContext& context)
     HostsCounts counts;
     if (!target.path.isEmpty())
         out(fill(msg::MESSAGE_CLI_HOSTS_FILE, {target.shownPath.isEmpty() ? target.path : target.shownPath}));
-    // A missing file holds nothing: it is judged harmless, as the window shows it.
-    if (!target.path.isEmpty() && QFileInfo(target.path).isFile() &&
+    // A missing file holds nothing: it is judged harmless, as the window shows it. A pipe or a
+    // device in its place is something that cannot be read, not nothing.
+    const QFileInfo hostsInfo(target.path);
+    if (!target.path.isEmpty() && hostsInfo.exists() && !hostsInfo.isDir() &&
         !ReadHostsRows(target.path, rows, counts)) {
         err(msg::MESSAGE_HV_HOSTSFILE_INUSE);
         return kExitUnreadable;

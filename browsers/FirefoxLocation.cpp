@@ -55,9 +55,18 @@ QString profileFromIni(const platform::Machine& machine, const QString& firefoxW
         return {};
     const QString folder = machine.nativePath(windowsPath);
     const QString userProfile = machine.nativePath(machine.profileFolder());
-    // A linked folder is not followed: the link could lead anywhere, out of the machine too.
-    if (!folder.isEmpty() && platform::isLexicallyInside(machine.folder(), folder) &&
-        !platform::isInsideWithoutLinks(machine.folder(), folder)) {
+    // A linked folder is not followed: the link could lead anywhere, out of the machine too. The
+    // machine gives no native path through a link, so the path as spelled below the machine
+    // folder tells whether a link is what stands in the way.
+    QString spelled = folder;
+    if (spelled.isEmpty() && windowsPath.startsWith(QLatin1String("C:\\"), Qt::CaseInsensitive)) {
+        QString rest = windowsPath.mid(3);
+        rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        spelled =
+            platform::findPathCaseInsensitive(QDir::cleanPath(machine.folder() + QLatin1Char('/') + rest));
+    }
+    if (!spelled.isEmpty() && platform::isLexicallyInside(machine.folder(), spelled) &&
+        !platform::isInsideWithoutLinks(machine.folder(), spelled)) {
         refused = windowsPath;
         return {};
     }

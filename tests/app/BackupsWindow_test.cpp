@@ -1,6 +1,7 @@
 // The backups window over a real journal on a copy of the template machine: the list and the
 // change details, the restore question and its two answers, a failed restore, the empty list,
-// the texts after a language switch, and the window's look in German and English.
+// the texts after a language switch, and the window's look in German and English; a restore
+// that meets a link where a folder or file of the backup was.
 #include "AppContext.h"
 #include "BackupsWindow.h"
 #include "ChangeJournal.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,6 +26,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -460,6 +466,230 @@ TEST_F(BackupsWindowTest, LooksFinishedInGermanAndEnglish)
                 QDir(folder).filePath(QStringLiteral("backups-none-%1.png").arg(QLatin1String(language))));
             context.journal = journal.get();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A backup of Firefox files of a machine folder, and a decoy tree outside the machine that a
+// link made after the backup leads to: a restore must not write, remove, chmod or chown there.
+struct Row
+{
+    const char* what;
+    const char* linked; // below the profile folder ("" for the folder itself), made a link
+};
+
+const Row kLinkRows[] = {
+    {"the profile folder became a link", ""},
+    {"the chrome folder became a link", "chrome"},
+    {"prefs.js itself became a link", "prefs.js"},
+    {"the file the change made became a link", "chrome/userContent.css"},
+};
+
+struct FileState
+{
+    QByteArray bytes;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+class LinkedRestore
+{
+public:
+    // The files the change writes, in the order it writes them; the last is new.
+    const QStringList files = {QStringLiteral("prefs.js"), QStringLiteral("user.js"),
+                               QStringLiteral("chrome/userChrome.css"),
+                               QStringLiteral("chrome/userContent.css")};
+    TestMachine machine;
+    QTemporaryDir backupDir;
+    QTemporaryDir decoy;
+    std::unique_ptr<ChangeJournal> journal;
+    QString profile;
+    QMap<QString, QByteArray> original;
+    const bool root = ::geteuid() == 0;
+
+    // The backup made by the change, then the part of the profile the row names replaced by a
+    // link to the same part of the decoy.
+    void prepare(const Row& row)
+    {
+        machine.machine().setUserName(QStringLiteral("Berger"));
+        ASSERT_TRUE(machine.machine().ensureUserProfile());
+        profile = machine.path(QStringLiteral(
+            "Documents and Settings/Berger/Application Data/Mozilla/Firefox/Profiles/k3x9q2mf.default"));
+        ASSERT_TRUE(QFileInfo(profile + QStringLiteral("/prefs.js")).isFile());
+        journal = std::make_unique<ChangeJournal>(backupDir.filePath(QStringLiteral("backups")),
+                                                  QStringLiteral("machine-under-test"), &machine.registry());
+        journal->setFileRoots({machine.folder()});
+        journal->setPathDisplay(
+            [this](const QString& native) { return machine.machine().windowsPath(native); });
+
+        // The files as the backup keeps them: an owner and mode of their own.
+        QFile::remove(at(files.last()));
+        for (const QString& name : files.mid(0, 3)) {
+            original.insert(name, bytesOf(at(name)));
+            setOwnerAndMode(at(name), 1234, 1234, 0640);
+        }
+        {
+            ChangeSession session(journal.get(), QStringLiteral("Firefox-Einstellungen übernommen"));
+            for (const QString& name : files) {
+                QString error;
+                ASSERT_TRUE(journal->writeFile(at(name), "changed " + name.toUtf8() + "\r\n", &error))
+                    << error.toStdString();
+            }
+        }
+        ASSERT_EQ(journal->backups().size(), 1);
+
+        // The decoy: files of another owner, open to nobody else.
+        for (const QString& name : files) {
+            const QString file = decoy.filePath(name);
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("decoy " + name.toUtf8() + "\n");
+            out.close();
+            setOwnerAndMode(file, 4321, 4321, 0600);
+        }
+
+        const QString linked = QLatin1String(row.linked);
+        const QString part = linkPath(row);
+        const QString target = linked.isEmpty() ? decoy.path() : decoy.filePath(linked);
+        if (QFileInfo(part).isDir())
+            ASSERT_TRUE(QDir(part).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(part));
+        ASSERT_TRUE(QFile::link(target, part));
+    }
+
+    QString at(const QString& name) const { return profile + QLatin1Char('/') + name; }
+    QString linkPath(const Row& row) const
+    {
+        return QLatin1String(row.linked).isEmpty() ? profile : at(QLatin1String(row.linked));
+    }
+    void setOwnerAndMode(const QString& file, uid_t uid, gid_t gid, mode_t mode)
+    {
+        const QByteArray native = QFile::encodeName(file);
+        if (root)
+            ASSERT_EQ(::chown(native.constData(), uid, gid), 0);
+        ASSERT_EQ(::chmod(native.constData(), mode), 0);
+    }
+    static FileState stateOf(const QString& file)
+    {
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+            return {};
+        return {bytesOf(file), st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), st.st_ino};
+    }
+    // Every entry below the decoy with its state: nothing may appear, go or change there.
+    QMap<QString, FileState> decoyState() const
+    {
+        QMap<QString, FileState> state;
+        QDirIterator it(decoy.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            state.insert(QDir(decoy.path()).relativeFilePath(path), stateOf(path));
+        }
+        return state;
+    }
+    bool behindLink(const Row& row, const QString& name) const
+    {
+        const QString linked = QLatin1String(row.linked);
+        return linked.isEmpty() || name == linked || name.startsWith(linked + QLatin1Char('/'));
+    }
+    // The first file the restore meets behind the link, as the user knows it: the restore goes
+    // newest change first.
+    QString firstRefused(const Row& row)
+    {
+        for (qsizetype i = files.size() - 1; i >= 0; --i)
+            if (behindLink(row, files.at(i)))
+                return machine.machine().windowsPath(at(files.at(i)));
+        return {};
+    }
+};
+
+TEST(RestoreThroughLinks, NothingIsWrittenWhereALinkNowLeadsAndTheFileIsNamed)
+{
+    for (const Row& row : kLinkRows) {
+        SCOPED_TRACE(row.what);
+        LinkedRestore scene;
+        scene.prepare(row);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QMap<QString, FileState> decoyBefore = scene.decoyState();
+        ASSERT_EQ(decoyBefore.size(), 5); // four files and the chrome folder
+
+        QString error;
+        QString linked;
+        EXPECT_FALSE(scene.journal->restore(scene.journal->backups().at(0).id, &error, &linked));
+        EXPECT_FALSE(linked.isEmpty());
+        EXPECT_EQ(linked, scene.firstRefused(row));
+        EXPECT_FALSE(error.isEmpty());
+
+        EXPECT_EQ(scene.decoyState(), decoyBefore);
+        EXPECT_TRUE(QFileInfo(scene.linkPath(row)).isSymLink());
+
+        // What no link stands before is put back, with the owner and mode the backup kept.
+        for (const QString& name : scene.files) {
+            if (scene.behindLink(row, name))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            if (!scene.original.contains(name)) {
+                EXPECT_FALSE(QFileInfo::exists(scene.at(name)));
+                continue;
+            }
+            const FileState state = LinkedRestore::stateOf(scene.at(name));
+            EXPECT_EQ(state.bytes, scene.original.value(name));
+            EXPECT_EQ(state.mode, mode_t(0640));
+            if (scene.root) {
+                EXPECT_EQ(state.uid, uid_t(1234));
+                EXPECT_EQ(state.gid, gid_t(1234));
+            }
+        }
+    }
+}
+
+// The backups window says which file was not put back and why, in the program's words.
+TEST(RestoreThroughLinks, TheWindowShowsTheLinkRefused)
+{
+    for (const Row& row : {kLinkRows[0], kLinkRows[2]}) {
+        SCOPED_TRACE(row.what);
+        LinkedRestore scene;
+        scene.prepare(row);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QMap<QString, FileState> decoyBefore = scene.decoyState();
+        ScriptedDialogs dialogs;
+        AppContext context;
+        context.registry = scene.journal->registry();
+        context.machine = &scene.machine.machine();
+        context.dialogs = &dialogs;
+        context.journal = scene.journal.get();
+        BackupsWindow window(context);
+        window.show();
+        QApplication::processEvents();
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("List_Backups"));
+        ASSERT_TRUE(tree);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->topLevelItem(0)).center());
+        dialogs.setNextAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Button_Restore")), Qt::LeftButton);
+
+        ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        const ShownMessage& result = dialogs.shown().at(1);
+        EXPECT_EQ(result.icon, MsgIcon::Error);
+        EXPECT_EQ(result.text, msg::MESSAGE_BACKUPS_FAILED.arg(
+                                   msg::MESSAGE_BACKUP_LINK_REFUSED.arg(scene.firstRefused(row))));
+        EXPECT_TRUE(result.text.contains(QStringLiteral("C:\\Documents and Settings\\Berger\\")))
+            << result.text.toStdString();
+        EXPECT_EQ(scene.decoyState(), decoyBefore);
     }
 }
 

@@ -1,5 +1,6 @@
 // Linkpace's command line, run as a script runs it: the built program on a machine folder made
 // from the template, without a display, its output and exit code checked.
+#include "AtomicFile.h"
 #include "CommandLine.h"
 #include "CommandLineRun.h"
 #include "ConnectionProfiles.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -427,6 +430,343 @@ TEST_F(CommandLineTest, ThisComputerWithoutRootIsOnlyShownWhatWouldChange)
     EXPECT_TRUE(QDir(data + QStringLiteral("/linkpace/backups"))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .isEmpty());
+}
+
+// Runs the program as linkpace() does, but at most `seconds`: a run that waits on what it reads
+// is killed and fails its case instead of stopping the tests.
+ProgramRun linkpaceWithin(const QString& machineFolder, const QString& dataHome, QStringList arguments,
+                          int seconds = 60)
+{
+    arguments << QStringLiteral("--machine") << machineFolder;
+    bool inTime = false;
+    ProgramRun run =
+        RunProgram(kLinkpace, arguments, ScriptEnvironment(dataHome), [&inTime, seconds](QProcess& process) {
+            inTime = process.waitForFinished(seconds * 1000);
+            if (!inTime)
+                process.kill();
+        });
+    run.finished = inTime;
+    return run;
+}
+
+// A message with its one placeholder filled, as the program prints it.
+QString filled(const QString& message, const QString& value)
+{
+    return ReplaceAllText(message, QStringLiteral("%1"), value);
+}
+
+bool isPipe(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// The user's Firefox profile in the machine folder, made by a first start.
+QString firefoxProfileOf(const QString& machineFolder)
+{
+    const QStringList users = QDir(machineFolder + QStringLiteral("/Documents and Settings"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& user : users) {
+        if (user == QLatin1String("Default User") || user == QLatin1String("All Users"))
+            continue;
+        const QString profile = machineFolder + QStringLiteral("/Documents and Settings/") + user +
+                                QStringLiteral("/Application Data/Mozilla/Firefox/Profiles/k3x9q2mf.default");
+        if (QFileInfo(profile).isDir())
+            return profile;
+    }
+    return {};
+}
+
+// A pipe in the place of a file the program reads is no file: the run says it cannot read it,
+// ends, and leaves the pipe as it was.
+TEST_F(CommandLineTest, APipeInPlaceOfAFileIsNotReadAndTheRunEnds)
+{
+    ASSERT_TRUE(linkpace({QStringLiteral("--check-hosts")}).finished); // makes the user's profile
+    const QString profile = firefoxProfileOf(machineFolder);
+    ASSERT_FALSE(profile.isEmpty());
+    platform::Machine machine;
+    ASSERT_TRUE(machine.open(machineFolder, QString(), nullptr));
+    const QString prefsShown = machine.windowsPath(profile + QStringLiteral("/prefs.js"));
+    const QString unreadablePrefs = filled(GermanText(msg::MESSAGE_FIREFOX_FILE_UNREADABLE), prefsShown);
+    const QString harmless = cli::PlainFromHtml(GermanText(msg::MESSAGEHTML_HV_ANALYSE_OK));
+
+    struct Case
+    {
+        const char* what;
+        QString file;
+        QStringList arguments;
+        int exitCode;
+        QString inError; // a line of the error output
+        bool writerHoldsItOpen = false;
+    };
+    const Case cases[] = {
+        {"hosts, no writer",
+         hostsFile(),
+         {QStringLiteral("--check-hosts")},
+         cli::kExitUnreadable,
+         GermanText(msg::MESSAGE_HV_HOSTSFILE_INUSE)},
+        {"hosts, a writer holding it open",
+         hostsFile(),
+         {QStringLiteral("--check-hosts")},
+         cli::kExitUnreadable,
+         GermanText(msg::MESSAGE_HV_HOSTSFILE_INUSE),
+         true},
+        {"prefs.js, dry run",
+         profile + QStringLiteral("/prefs.js"),
+         {QStringLiteral("--apply-profile"), QStringLiteral("isdn"), QStringLiteral("--dry-run")},
+         cli::kExitFailure,
+         unreadablePrefs},
+        {"prefs.js",
+         profile + QStringLiteral("/prefs.js"),
+         {QStringLiteral("--apply-profile"), QStringLiteral("isdn")},
+         cli::kExitFailure,
+         unreadablePrefs},
+        {"machine.ini",
+         machineFolder + QStringLiteral("/machine.ini"),
+         {QStringLiteral("--check-hosts")},
+         cli::kExitFailure,
+         QDir::toNativeSeparators(machineFolder + QStringLiteral("/machine.ini"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString kept = c.file + QStringLiteral(".kept");
+        ASSERT_TRUE(QFile::rename(c.file, kept));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(c.file).constData(), 0644), 0);
+        int writerEnd = -1;
+        if (c.writerHoldsItOpen) {
+            const int readerEnd =
+                ::open(QFile::encodeName(c.file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(readerEnd, 0);
+            writerEnd = ::open(QFile::encodeName(c.file).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(writerEnd, 0);
+            ::close(readerEnd);
+        }
+        const ProgramRun run = linkpaceWithin(machineFolder, dataHome, c.arguments, 30);
+        if (writerEnd >= 0)
+            ::close(writerEnd);
+        ASSERT_TRUE(run.started) << run.startError.toStdString();
+        EXPECT_TRUE(run.finished) << "the program waited on the pipe and was killed";
+        EXPECT_EQ(run.exitCode, c.exitCode) << "-1: killed, it waited on the pipe\n"
+                                            << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.inError)) << c.inError.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(harmless)) << run.out.toStdString();
+        EXPECT_TRUE(isPipe(c.file));
+        ASSERT_TRUE(QFile::remove(c.file));
+        ASSERT_TRUE(QFile::rename(kept, c.file));
+    }
+}
+
+// A hosts location the registry gives outside the machine folder, or one reached through a
+// link, is said as written; it is never judged, least of all as harmless.
+TEST_F(CommandLineTest, HostsCheckSaysARefusedLocationAndJudgesNothing)
+{
+    const QString parameters = QStringLiteral("SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters");
+    const auto dataBasePath = [&] {
+        platform::Machine machine;
+        EXPECT_TRUE(machine.open(machineFolder, QString(), nullptr));
+        platform::FileRegistry registry(machine.registryFolder(), QString());
+        EXPECT_TRUE(registry.load());
+        return tarn_REG::ReadRegString(registry, platform::RegRoot::LocalMachine, parameters,
+                                       QStringLiteral("DataBasePath"));
+    };
+    const QString stockLocation = dataBasePath();
+    ASSERT_FALSE(stockLocation.isEmpty());
+    // What a link would lead to: a hosts file full of redirects.
+    QTemporaryDir decoy;
+    const QString redirects = QStringLiteral("10.0.0.1 bank.example\r\n10.0.0.2 mail.example\r\n");
+
+    struct Case
+    {
+        const char* what;
+        QString location;   // DataBasePath; empty: the machine's own
+        const char* linked; // below the machine folder, made a link to the decoy; empty: none
+    };
+    const Case cases[] = {
+        {"climbing out of drive C:", QStringLiteral("C:\\..\\..\\x"), ""},
+        {"another drive", QStringLiteral("D:\\etc"), ""},
+        {"a network share", QStringLiteral("\\\\server\\etc"), ""},
+        {"a path of the Linux system", QStringLiteral("/etc"), ""},
+        {"the WINDOWS folder is a link", QString(), "WINDOWS"},
+        {"the etc folder is a link", QString(), "WINDOWS/system32/drivers/etc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMap<QString, QByteArray> decoyBefore = FolderSnapshot(decoy.path());
+        QString moved;
+        if (!c.location.isEmpty()) {
+            platform::Machine machine;
+            ASSERT_TRUE(machine.open(machineFolder, QString(), nullptr));
+            platform::FileRegistry registry(machine.registryFolder(), QString());
+            ASSERT_TRUE(registry.load());
+            ASSERT_EQ(registry.setValue(platform::RegRoot::LocalMachine, parameters,
+                                        QStringLiteral("DataBasePath"),
+                                        platform::RegValue::fromString(c.location)),
+                      platform::RegStatus::Ok);
+        } else {
+            const QString part =
+                platform::findPathCaseInsensitive(machineFolder + QLatin1Char('/') + QLatin1String(c.linked));
+            moved = decoy.filePath(QStringLiteral("moved"));
+            ASSERT_TRUE(QFile::rename(part, moved));
+            const QString target = decoy.filePath(QLatin1String(c.linked));
+            ASSERT_TRUE(QDir().mkpath(target));
+            const QString decoyHosts = decoy.filePath(QStringLiteral("WINDOWS/system32/drivers/etc/hosts"));
+            QDir().mkpath(QFileInfo(decoyHosts).absolutePath());
+            QFile hosts(decoyHosts);
+            ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+            hosts.write(redirects.toUtf8());
+            hosts.close();
+            ASSERT_TRUE(QFile::link(target, part));
+            moved += QLatin1Char('|') + part;
+        }
+        const QMap<QString, QByteArray> decoyNow = FolderSnapshot(decoy.path());
+        const QString location =
+            (c.location.isEmpty() ? stockLocation : c.location) + QStringLiteral("\\hosts");
+
+        const ProgramRun run = linkpaceWithin(machineFolder, dataHome, {QStringLiteral("--check-hosts")});
+        ASSERT_TRUE(run.started) << run.startError.toStdString();
+        EXPECT_EQ(run.exitCode, cli::kExitLocationRefused) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.lines().contains(filled(GermanText(msg::MESSAGE_HV_HOSTSFILE_REFUSED), location)))
+            << run.out.toStdString();
+        for (const QString* verdict : {&msg::MESSAGEHTML_HV_ANALYSE_OK, &msg::MESSAGEHTML_HV_ANALYSE_WARN,
+                                       &msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS})
+            EXPECT_FALSE(run.out.contains(cli::PlainFromHtml(GermanText(*verdict)))) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("bank.example")));
+        EXPECT_EQ(FolderSnapshot(decoy.path()), decoyNow);
+
+        // The machine as it was for the next case.
+        if (!moved.isEmpty()) {
+            const QStringList parts = moved.split(QLatin1Char('|'));
+            ASSERT_TRUE(QFile::remove(parts.at(1)));
+            ASSERT_TRUE(QFile::rename(parts.at(0), parts.at(1)));
+            ASSERT_TRUE(QDir(decoy.filePath(QStringLiteral("WINDOWS"))).removeRecursively());
+        } else {
+            platform::Machine machine;
+            ASSERT_TRUE(machine.open(machineFolder, QString(), nullptr));
+            platform::FileRegistry registry(machine.registryFolder(), QString());
+            ASSERT_TRUE(registry.load());
+            ASSERT_EQ(
+                registry.setValue(platform::RegRoot::LocalMachine, parameters, QStringLiteral("DataBasePath"),
+                                  platform::RegValue::fromString(stockLocation, platform::RegType::ExpandSz)),
+                platform::RegStatus::Ok);
+        }
+        EXPECT_EQ(FolderSnapshot(decoy.path()), decoyBefore);
+    }
+    // The machine's own location is judged again.
+    const ProgramRun judged = linkpaceWithin(machineFolder, dataHome, {QStringLiteral("--check-hosts")});
+    EXPECT_NE(judged.exitCode, cli::kExitLocationRefused) << judged.out.toStdString();
+}
+
+// A Firefox profile folder that became a link is left out and named, in a dry run and in a real
+// one; what the link leads to stays as it was, and no other profile is taken instead.
+TEST_F(CommandLineTest, ALinkedFirefoxProfileIsNamedAndLeftAlone)
+{
+    ASSERT_TRUE(linkpace({QStringLiteral("--check-hosts")}).finished); // makes the user's profile
+    const QString profile = firefoxProfileOf(machineFolder);
+    ASSERT_FALSE(profile.isEmpty());
+    platform::Machine machine;
+    ASSERT_TRUE(machine.open(machineFolder, QString(), nullptr));
+    const QString refused =
+        filled(GermanText(msg::MESSAGE_FIREFOX_PROFILE_REFUSED), machine.windowsPath(profile));
+    QTemporaryDir decoy;
+    const QString moved = decoy.filePath(QStringLiteral("profile"));
+    ASSERT_TRUE(QFile::rename(profile, moved));
+    ASSERT_TRUE(QFile::link(moved, profile));
+    const QMap<QString, QByteArray> decoyBefore = FolderSnapshot(decoy.path());
+
+    struct Case
+    {
+        const char* what;
+        QString otherProfile; // another folder beside it, before it in the list; empty: none
+        bool dryRun;
+    };
+    const QString other = QFileInfo(profile).absolutePath() + QStringLiteral("/0000aaaa.other");
+    const Case cases[] = {
+        {"dry run", QString(), true},
+        {"real run", QString(), false},
+        {"another profile folder beside it, dry run", other, true},
+        {"another profile folder beside it", other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.otherProfile.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(c.otherProfile));
+        QStringList arguments = {QStringLiteral("--apply-profile"), QStringLiteral("lan")};
+        if (c.dryRun)
+            arguments << QStringLiteral("--dry-run");
+        const ProgramRun run = linkpaceWithin(machineFolder, dataHome, arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.lines().contains(refused)) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("prefs.js"))) << run.out.toStdString();
+        EXPECT_EQ(FolderSnapshot(decoy.path()), decoyBefore);
+        EXPECT_TRUE(QFileInfo(profile).isSymLink());
+        if (!c.otherProfile.isEmpty()) {
+            EXPECT_TRUE(QDir(c.otherProfile).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+}
+
+// A start takes away what saves cut short by a crash left: old temporaries of the hives and of
+// the hosts file, and the folder of an interrupted stock restore (its copy to the recycle bin).
+// Fresh ones, and what only looks like them, stay.
+TEST_F(CommandLineTest, AStartRemovesTheOldTemporariesOfKilledSaves)
+{
+    platform::Machine machine;
+    ASSERT_TRUE(machine.open(machineFolder, QString(), nullptr));
+    const QString registry = machine.registryFolder();
+    const QString etc = QFileInfo(hostsFile()).absolutePath();
+    const qint64 age = platform::kStaleTemporaryAgeSeconds;
+    struct Entry
+    {
+        QString path;
+        bool folder;
+        bool old;
+        bool goes;
+    };
+    const Entry entries[] = {
+        {registry + QStringLiteral("/HKEY_USERS.reg.k3x9q2mf0a"), false, true, true},
+        {registry + QStringLiteral("/HKEY_LOCAL_MACHINE.reg.abc123"), false, true, true},
+        {registry + QStringLiteral("/HKEY_USERS.reg.fresh123"), false, false, false},
+        {registry + QStringLiteral("/HKEY_USERS.reg.bak"), false, true, false},
+        {registry + QStringLiteral("/HKEY_USERS.reg.12345"), false, true, false},
+        {etc + QStringLiteral("/hosts.q2mf0a1b"), false, true, true},
+        {etc + QStringLiteral("/hosts.q2mf0a1c"), false, false, false},
+        {etc + QStringLiteral("/.hosts-Ab12Cd/hosts"), false, true, true},
+        {etc + QStringLiteral("/.hosts-Ab12Cd"), true, true, true},
+        {etc + QStringLiteral("/.hosts-Fr3shX/hosts"), false, true, false},
+        {etc + QStringLiteral("/.hosts-Fr3shX"), true, false, false},
+    };
+    const time_t now = ::time(nullptr);
+    for (const Entry& e : entries) {
+        if (e.folder) {
+            ASSERT_TRUE(QDir().mkpath(e.path));
+        } else {
+            QDir().mkpath(QFileInfo(e.path).absolutePath());
+            QFile file(e.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("left by a killed save of " + QFileInfo(e.path).fileName().toUtf8());
+        }
+    }
+    // Times last: a file made in a folder changes the folder's.
+    for (const Entry& e : entries) {
+        const struct timespec when = {now + (e.old ? -age - 60 : -age + 300), 0};
+        const struct timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(e.path).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
+            << e.path.toStdString();
+    }
+
+    const ProgramRun run = linkpaceWithin(machineFolder, dataHome, {QStringLiteral("--check-hosts")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_NE(run.exitCode, -1) << run.err.toStdString();
+    for (const Entry& e : entries)
+        EXPECT_EQ(QFileInfo::exists(e.path), !e.goes) << e.path.toStdString();
+    // The copy of the old hosts file is in the recycle bin, not lost.
+    const QStringList trashed = QDir(dataHome + QStringLiteral("/Trash/files")).entryList(QDir::Files);
+    ASSERT_EQ(trashed.size(), 1) << trashed.join(QLatin1Char(' ')).toStdString();
+    QFile copy(dataHome + QStringLiteral("/Trash/files/") + trashed.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("left by a killed save of hosts"));
 }
 
 TEST(CommandLineText, TerminalTextKeepsLinesAndReplacesControlCharacters)
