@@ -1,5 +1,6 @@
 // The hosts checker's target: which hosts file and stock file each target has, how the stock
-// file of this system takes this computer's name, and which entries count as the system's own.
+// file of this system takes this computer's name, which entries count as the system's own, and
+// what a killed restore left beside the file.
 #include "AppContext.h"
 #include "HostsAnalysis.h"
 #include "HostsTarget.h"
@@ -7,9 +8,15 @@
 #include "TestMachine.h"
 #include "TestPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <climits>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -215,6 +222,109 @@ TEST(HostsTargetTest, VerdictOnThisComputerLeavesTheSystemsOwnEntriesOut)
     EXPECT_EQ(HostsVerdictText(target, HostsVerdict::Harmless), msg::MESSAGEHTML_HV_ANALYSE_OK_THIS_COMPUTER);
     EXPECT_EQ(HostsVerdictText(HostsTarget(), HostsVerdict::Redirects),
               msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS);
+}
+
+// What a stock restore killed half-way left beside the hosts file goes at the next start: old
+// temporaries of its saves, and the folder with the copy of the old file once that copy is in
+// the recycle bin. Fresh ones, look-alikes, links and folders holding anything else stay.
+TEST(HostsTargetTest, StaleLeftoversOfAKilledRestoreGoAndNothingElse)
+{
+    QTemporaryDir dir;
+    QTemporaryDir decoy;
+    const QByteArray dataHome = QFile::encodeName(dir.filePath(QStringLiteral("data")));
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome);
+    const QString etc = dir.filePath(QStringLiteral("etc"));
+    ASSERT_TRUE(QDir().mkpath(etc));
+    HostsTarget target;
+    target.path = etc + QStringLiteral("/hosts");
+    const qint64 age = 3600;
+
+    enum Kind
+    {
+        File,
+        Folder,
+        Link
+    };
+    struct Entry
+    {
+        const char* name; // below etc
+        Kind kind;
+        bool old;
+        bool goes;
+    };
+    const Entry entries[] = {
+        {"hosts", File, true, false},
+        {"hosts.q2mf0a1b", File, true, true},
+        {"hosts.q2mf0a1c", File, false, false},
+        {"hosts.bak", File, true, false},
+        {"hosts.12345", File, true, false},
+        {".hosts-Ab12Cd/hosts", File, true, true}, // to the recycle bin
+        {".hosts-Ab12Cd/hosts.k3x9q2", File, true, true},
+        {".hosts-Ab12Cd", Folder, true, true},
+        {".hosts-Fr3shX/hosts", File, true, false},
+        {".hosts-Fr3shX", Folder, false, false},
+        {".hosts-Other1/notes.txt", File, true, false},
+        {".hosts-Other1", Folder, true, false},
+        {".hosts-abc/hosts", File, true, false},
+        {".hosts-abc", Folder, true, false},
+        {".hosts-Link01", Link, true, false},
+    };
+    {
+        QFile file(decoy.filePath(QStringLiteral("hosts")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("decoy");
+    }
+    for (const Entry& e : entries) {
+        const QString path = QDir(etc).filePath(QLatin1String(e.name));
+        if (e.kind == Folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else if (e.kind == Link) {
+            ASSERT_TRUE(QFile::link(decoy.path(), path));
+        } else {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(e.name);
+        }
+    }
+    // Times last, deepest first: a file made in a folder changes the folder's.
+    const time_t now = ::time(nullptr);
+    for (const Entry& e : entries) {
+        const struct timespec when = {now + (e.old ? -age - 60 : -age + 300), 0};
+        const struct timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD,
+                              QFile::encodeName(QDir(etc).filePath(QLatin1String(e.name))).constData(), times,
+                              AT_SYMLINK_NOFOLLOW),
+                  0)
+            << e.name;
+    }
+
+    RemoveStaleHostsLeftovers(target, age);
+
+    for (const Entry& e : entries) {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::lstat(QFile::encodeName(QDir(etc).filePath(QLatin1String(e.name))).constData(), &st) == 0,
+                  !e.goes)
+            << e.name;
+    }
+    // The copy of the old file is in the recycle bin, not lost.
+    const QString trash = QFile::decodeName(dataHome) + QStringLiteral("/Trash/files");
+    EXPECT_TRUE(QDir(trash).entryList(QDir::Files).contains(QStringLiteral("hosts")))
+        << QDir(trash).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(readBytes(trash + QStringLiteral("/hosts")), QByteArray(".hosts-Ab12Cd/hosts"));
+    EXPECT_EQ(readBytes(decoy.filePath(QStringLiteral("hosts"))), QByteArray("decoy"));
+
+    // Without a hosts file there is nowhere to look.
+    RemoveStaleHostsLeftovers(HostsTarget(), 0);
+
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

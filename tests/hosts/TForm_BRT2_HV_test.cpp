@@ -10,15 +10,19 @@
 #include "TForm_BRT2_HV.h"
 #include "TestMachine.h"
 #include "TestPaths.h"
+#include "TextHelpers.h"
 #include "Translation.h"
+#include "tarn_REG.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -397,6 +401,77 @@ TEST_F(HostsWindowTest, DataBasePathOutsideTheMachineShowsNoFile)
     EXPECT_EQ(dialogs.shown().at(1).text, msg::MESSAGE_HV_OVERWRITE_FAILED);
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(window->currentAction(), 1);
+}
+
+// A refused hosts location is named on the verdict page as written, where a harmless verdict
+// would hide a file that was never looked at; what a link would lead to is never read.
+TEST_F(HostsWindowTest, RefusedLocationIsSaidInsteadOfAVerdict)
+{
+    const QString parameters = QStringLiteral("SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters");
+    const QString stockLocation = tarn_REG::ReadRegString(machine.registry(), platform::RegRoot::LocalMachine,
+                                                          parameters, QStringLiteral("DataBasePath"));
+    ASSERT_FALSE(stockLocation.isEmpty());
+    QTemporaryDir decoy;
+    {
+        QFile hosts(decoy.filePath(QStringLiteral("hosts")));
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+        hosts.write("10.0.0.1 bank.example\r\n");
+    }
+    struct Case
+    {
+        const char* what;
+        QString location;   // DataBasePath; empty: the machine's own
+        bool linkEtcFolder; // the folder of the hosts file made a link to the decoy
+    };
+    const Case cases[] = {
+        {"another drive", QStringLiteral("D:\\etc"), false},
+        {"a network share", QStringLiteral("\\\\server\\etc"), false},
+        {"the etc folder is a link", QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString etc = QFileInfo(hostsPath).absolutePath();
+        if (c.linkEtcFolder) {
+            ASSERT_TRUE(QFile::rename(etc, etc + QStringLiteral(".real")));
+            ASSERT_TRUE(QFile::link(decoy.path(), etc));
+        } else {
+            ASSERT_EQ(machine.registry().setValue(platform::RegRoot::LocalMachine, parameters,
+                                                  QStringLiteral("DataBasePath"),
+                                                  platform::RegValue::fromString(c.location)),
+                      platform::RegStatus::Ok);
+        }
+        open();
+        EXPECT_EQ(tree()->model()->rowCount(), 0);
+        click("TarnSTButtonGDIP_Check");
+        const QString result = find<QLabel>("UniHTMLabel_Result")->text();
+        EXPECT_EQ(
+            result.toStdString(),
+            ReplaceAllText(msg::MESSAGE_HV_HOSTSFILE_REFUSED, QStringLiteral("%1"),
+                           (c.location.isEmpty() ? stockLocation : c.location) + QStringLiteral("\\hosts"))
+                .toStdString());
+        EXPECT_EQ(find<QLabel>("UniHTMLabel_Result")->textFormat(), Qt::PlainText);
+        for (const QString* verdict : {&msg::MESSAGEHTML_HV_ANALYSE_OK, &msg::MESSAGEHTML_HV_ANALYSE_WARN,
+                                       &msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS})
+            EXPECT_NE(flowing(result), flowing(*verdict));
+        EXPECT_FALSE(find("TarnSTButtonGDIP_Overwrite2")->isVisible());
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        window.reset();
+
+        if (c.linkEtcFolder) {
+            ASSERT_TRUE(QFile::remove(etc));
+            ASSERT_TRUE(QFile::rename(etc + QStringLiteral(".real"), etc));
+        } else {
+            ASSERT_EQ(machine.registry().setValue(
+                          platform::RegRoot::LocalMachine, parameters, QStringLiteral("DataBasePath"),
+                          platform::RegValue::fromString(stockLocation, platform::RegType::ExpandSz)),
+                      platform::RegStatus::Ok);
+        }
+        QFile decoyHosts(decoy.filePath(QStringLiteral("hosts")));
+        ASSERT_TRUE(decoyHosts.open(QIODevice::ReadOnly));
+        EXPECT_EQ(decoyHosts.readAll(), QByteArray("10.0.0.1 bank.example\r\n"));
+        EXPECT_EQ(QDir(decoy.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("hosts")});
+    }
 }
 
 // What the list shows of a window's load: every row with all its fields and whether it is
