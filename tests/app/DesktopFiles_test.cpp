@@ -1,6 +1,8 @@
 // What the desktop learns of the two programs: menu entries, the ".qlang3" file type, icons and
 // AppStream metadata, as they ship; checked by the desktop's own validators where installed.
 #include "CommandLineRun.h"
+#include "Machine.h"
+#include "Startup.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -108,6 +110,35 @@ TEST(DesktopFiles, EntriesStartTheInstalledProgramsWithTheirIconsAndTheEditorOpe
     EXPECT_EQ(glob, QStringLiteral("*.qlang3"));
     EXPECT_FALSE(QImage(kDesktop + QStringLiteral("/icons/48x48/mimetypes/") + icon + QStringLiteral(".png"))
                      .isNull());
+}
+
+// The program and arguments of an Exec line (the entries quote nothing).
+QStringList execArguments(const QString& id, const QString& group)
+{
+    QSettings entry(file(id + QStringLiteral(".desktop")), QSettings::IniFormat);
+    entry.beginGroup(group);
+    const QVariant exec = entry.value(QStringLiteral("Exec"));
+    // QSettings splits a value at commas into a list; an Exec line holds none.
+    return exec.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST(DesktopFiles, MenuEntryTunesThisComputerAndItsActionTheMachineFolder)
+{
+    const struct
+    {
+        const char* group;
+        bool thisComputer;
+    } cases[] = {{"Desktop Entry", true}, {"Desktop Action MachineFolder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QStringList arguments = execArguments(kEntries.at(0), QString::fromLatin1(c.group));
+        ASSERT_FALSE(arguments.isEmpty());
+        EXPECT_EQ(arguments.first(), QStringLiteral("linkpace"));
+        EXPECT_EQ(platform::Machine::choosesThisComputer(arguments), c.thisComputer);
+        // Nothing else: the window opens, no command of the command line runs.
+        EXPECT_TRUE(ProgramArguments(arguments).isEmpty()) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(IsExportArgument(arguments));
+    }
 }
 
 } // namespace
