@@ -59,6 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kestrune.com/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${LINKPACE_BIN_DIR}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, shared-mime-info")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-qpa-plugins, desktop-file-utils, hicolor-icon-theme")
+# pkexec asks for the administrator's authentication before the system helper changes this computer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1, qt6-translations-l10n, qt6-qpa-plugins, desktop-file-utils, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)

@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+# The package installs below /usr, and the program names its system helper by the place it is
+# installed to (the polkit action names the same): the tree is built for that prefix first.
+cmake -S . -B build -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build build --parallel "$(nproc)"
 rm -rf build/package
 (cd build && cpack -G DEB -B "$root/build/package" >/dev/null)
 deb=$(ls "$root"/build/package/linkpace_*.deb | head -n 1)
@@ -49,6 +53,13 @@ status=0
 [ "$status" -le 2 ] || fail "linkpace --check-hosts ended with $status"
 [ -f "$XDG_DATA_HOME/linkpace/machine/machine.ini" ] || fail "no machine folder made from the installed template"
 /usr/bin/linkpace --apply-profile lan --dry-run >/dev/null || fail "linkpace --apply-profile lan --dry-run"
+
+# The system helper lies where the program and the polkit action name it.
+helper=/usr/lib/linkpace/linkpace-system-helper
+[ -x "$helper" ] || fail "$helper is not installed"
+grep -q "$helper" /usr/share/polkit-1/actions/org.kestrune.linkpace.change-system.policy ||
+  fail "the polkit action does not name $helper"
+strings -el /usr/bin/linkpace | grep -q "$helper\$" || fail "the program does not name $helper"
 
 # Each window starts and keeps running until it is ended.
 for program in /usr/bin/linkpace /usr/bin/qlang3-editor; do
