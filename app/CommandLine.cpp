@@ -575,6 +575,15 @@ void reportNotices(TraceSource& source)
         err(notices.join(QStringLiteral("\n\n")));
 }
 
+// Says which browsers the cleaner left out because they run; true when it left any out.
+bool reportSkipped(const TraceSource& source)
+{
+    const QStringList skipped = source.SkippedBrowsers();
+    for (const QString& browser : skipped)
+        err(fill(msg::MESSAGE_CLI_CLEAN_SKIPPED, {browser}));
+    return !skipped.isEmpty();
+}
+
 int clean(AppContext& context, const QString& kindsText, const QString& browsersText, bool preview)
 {
     bool kinds[3] = {false, false, false};
@@ -678,6 +687,9 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
         bytes += list->checkedBytes();
     }
     if (rows == 0) {
+        // Nothing found in a browser left out is no "nothing found".
+        if (reportSkipped(*source))
+            return kExitBrowserSkipped;
         out(msg::MESSAGE_IC_NOTHINGFOUND);
         return 0;
     }
@@ -694,7 +706,7 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
     }
     out(fill(msg::ForCount(msg::MESSAGE_CLI_CLEAN_FOUND, rows), {QString::number(rows), megabytes(bytes)}));
     if (preview)
-        return 0;
+        return reportSkipped(*source) ? kExitBrowserSkipped : 0;
 
     // The deletion, as the window runs it; an abort starts no later phase.
     const int historyBefore = history.checkedCount();
@@ -720,7 +732,7 @@ int clean(AppContext& context, const QString& kindsText, const QString& browsers
         logic.DeletedCount = logic.ToDelete;
     if (logic.DeletedCount >= logic.ToDelete) {
         out(msg::MESSAGE_IC_DELETEDALL);
-        return 0;
+        return reportSkipped(*source) ? kExitBrowserSkipped : 0;
     }
     err(fill(msg::ForCounts(
                  msg::MESSAGE_IC_DELETEDNOTALL,

@@ -19,6 +19,7 @@ constexpr int kExitUsage = 64;           // a wrong or missing argument
 constexpr int kExitLocationRefused = 65; // the hosts file's location lies outside or through a link
 constexpr int kExitUnreadable = 74;      // the hosts file cannot be read
 constexpr int kExitNeedRoot = 77;        // changing this computer needs root
+constexpr int kExitBrowserSkipped = 75;  // the cleaner left out a browser that runs; try again later
 constexpr int kExitInterrupted = 130;    // stopped by Ctrl+C
 
 // Whether the arguments ask for a run without a window: a command, one of its options, --help

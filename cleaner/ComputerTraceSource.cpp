@@ -133,6 +133,7 @@ void ComputerTraceSource::BeginSearch()
     for (QList<TraceRow>& rows : m_found)
         rows.clear();
     m_notices.clear();
+    m_skipped.clear();
 }
 
 int ComputerTraceSource::profileIndex(const BrowserProfile& profile)
@@ -157,6 +158,9 @@ bool ComputerTraceSource::skipRunning(int index)
     if (index < 0 || index >= m_profiles.size())
         return false;
     const BrowserProfile& profile = m_profiles.at(index).profile;
+    const QString browser = BrowserName(TraceBrowser(profile.browser));
+    if (!m_skipped.contains(browser))
+        m_skipped.append(browser);
     note(fill(msg::MESSAGE_IC_BROWSER_RUNNING, BrowserName(TraceBrowser(profile.browser)),
               profile.name.isEmpty() ? profile.folder : profile.name));
     return true;

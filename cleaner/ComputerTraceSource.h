@@ -28,6 +28,7 @@ public:
     void DeleteChecked(TraceListModel* const (&lists)[3], const DeletionChoice& choice,
                        const std::function<void(const std::function<void()>&)>& userAction) override;
     QStringList TakeNotices() override;
+    QStringList SkippedBrowsers() const override { return m_skipped; }
 
     // Whether the keep list in force spares the cookies of the site (the "www." rule included).
     static bool IsKeptSite(const QStringList& keepSites, const QString& site);
@@ -56,4 +57,5 @@ private:
     QHash<QString, int> m_databaseProfile; // database file -> profile
     QList<TraceRow> m_found[3];            // per kind, until the search has run to its end
     QStringList m_notices;
+    QStringList m_skipped; // browser names, since the search began
 };

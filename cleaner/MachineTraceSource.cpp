@@ -16,6 +16,9 @@ BrowserOffer MachineTraceSource::offer(TraceBrowser browser) const
 
 int MachineTraceSource::ScanTraces(TraceKind kind, TraceBrowser browser)
 {
+    // The search leaves a running Firefox out whole.
+    if (browser == Firefox && m_logic.IsFirefoxRunning() && !m_skipped.contains(QStringLiteral("Firefox")))
+        m_skipped.append(QStringLiteral("Firefox"));
     return m_logic.ScanTraces(kind, browser);
 }
 

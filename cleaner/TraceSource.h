@@ -48,4 +48,7 @@ public:
     // What the last search or deletion had to leave out, one plain-text paragraph each; the
     // list is emptied.
     virtual QStringList TakeNotices() { return {}; }
+    // The browsers (by name) that the last search, or a deletion since, left out because they
+    // ran with a profile: what was reported as found or deleted is not all there is.
+    virtual QStringList SkippedBrowsers() const { return {}; }
 };

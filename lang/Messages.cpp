@@ -235,7 +235,7 @@ const char k_MESSAGE_CLI_OPT_ADAPTER[] = "Der Adapter, für den das Profil die M
 const char k_MESSAGE_CLI_VALUE_ADAPTER[] = "Adapter";
 const char k_MESSAGE_CLI_OPT_DRY_RUN[] = "Zeigt nur, was sich ändern würde (alt → neu), und ändert nichts.";
 const char k_MESSAGE_CLI_OPT_CHECK_HOSTS[] = "Prüft die Hosts-Datei. Exit-Code 0: harmlos, 1: nur Filter, 2: Umleitungen, 65: Ort der Datei abgelehnt, 74: Datei nicht lesbar.";
-const char k_MESSAGE_CLI_OPT_CLEAN[] = "Sucht und löscht Internet-Spuren dieser Arten: cache, cookies, history (durch Kommas getrennt) oder all. Cookies der Behalten-Liste bleiben erhalten.";
+const char k_MESSAGE_CLI_OPT_CLEAN[] = "Sucht und löscht Internet-Spuren dieser Arten: cache, cookies, history (durch Kommas getrennt) oder all. Cookies der Behalten-Liste bleiben erhalten. Ein Browser, der gerade läuft, wird übersprungen; dann endet das Programm mit dem Code 75.";
 const char k_MESSAGE_CLI_VALUE_KINDS[] = "Arten";
 const char k_MESSAGE_CLI_OPT_BROWSER[] = "Nur diese Browser: %1 (durch Kommas getrennt).";
 const char k_MESSAGE_CLI_VALUE_BROWSERS[] = "Browser";
@@ -263,6 +263,7 @@ const char k_MESSAGE_CLI_KIND_CACHE[] = "Cache";
 const char k_MESSAGE_CLI_KIND_COOKIES[] = "Cookies";
 const char k_MESSAGE_CLI_KIND_HISTORY[] = "Verlauf";
 const char k_MESSAGE_CLI_CLEAN_FOUND[] = "%1 Internet-Spuren gefunden (%2 MB).";
+const char k_MESSAGE_CLI_CLEAN_SKIPPED[] = "%1 wurde übersprungen, weil der Browser gerade läuft; was er gespeichert hat, wurde weder gesucht noch gelöscht. Bitte schliessen Sie ihn und versuchen Sie es erneut.";
 const char k_MESSAGE_IC_BROWSER_RUNNING[] = "%1 läuft gerade mit dem Profil „%2“. Dieses Profil wurde übersprungen; bitte schliessen Sie den Browser und versuchen Sie es erneut.";
 const char k_MESSAGE_IC_DATABASE_LOCKED[] = "Die Datenbank „%1“ wird gerade von einem anderen Programm benutzt. Darin wurde nichts geändert.";
 const char k_MESSAGE_IC_DATABASE_DAMAGED[] = "Die Datenbank „%1“ ist beschädigt oder nicht so aufgebaut, wie der Browser sie anlegt (%2). Darin wurde nichts geändert.";
@@ -536,6 +537,7 @@ QString MESSAGE_CLI_KIND_CACHE = QString::fromUtf8(k_MESSAGE_CLI_KIND_CACHE);
 QString MESSAGE_CLI_KIND_COOKIES = QString::fromUtf8(k_MESSAGE_CLI_KIND_COOKIES);
 QString MESSAGE_CLI_KIND_HISTORY = QString::fromUtf8(k_MESSAGE_CLI_KIND_HISTORY);
 QString MESSAGE_CLI_CLEAN_FOUND = QString::fromUtf8(k_MESSAGE_CLI_CLEAN_FOUND);
+QString MESSAGE_CLI_CLEAN_SKIPPED = QString::fromUtf8(k_MESSAGE_CLI_CLEAN_SKIPPED);
 QString MESSAGE_IC_BROWSER_RUNNING = QString::fromUtf8(k_MESSAGE_IC_BROWSER_RUNNING);
 QString MESSAGE_IC_DATABASE_LOCKED = QString::fromUtf8(k_MESSAGE_IC_DATABASE_LOCKED);
 QString MESSAGE_IC_DATABASE_DAMAGED = QString::fromUtf8(k_MESSAGE_IC_DATABASE_DAMAGED);
@@ -821,6 +823,7 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_CLI_KIND_COOKIES", &MESSAGE_CLI_KIND_COOKIES, k_MESSAGE_CLI_KIND_COOKIES},
         {"MESSAGE_CLI_KIND_HISTORY", &MESSAGE_CLI_KIND_HISTORY, k_MESSAGE_CLI_KIND_HISTORY},
         {"MESSAGE_CLI_CLEAN_FOUND", &MESSAGE_CLI_CLEAN_FOUND, k_MESSAGE_CLI_CLEAN_FOUND},
+        {"MESSAGE_CLI_CLEAN_SKIPPED", &MESSAGE_CLI_CLEAN_SKIPPED, k_MESSAGE_CLI_CLEAN_SKIPPED},
         {"MESSAGE_IC_BROWSER_RUNNING", &MESSAGE_IC_BROWSER_RUNNING, k_MESSAGE_IC_BROWSER_RUNNING},
         {"MESSAGE_IC_DATABASE_LOCKED", &MESSAGE_IC_DATABASE_LOCKED, k_MESSAGE_IC_DATABASE_LOCKED},
         {"MESSAGE_IC_DATABASE_DAMAGED", &MESSAGE_IC_DATABASE_DAMAGED, k_MESSAGE_IC_DATABASE_DAMAGED},

@@ -972,7 +972,9 @@ TEST_F(FirefoxPageTest, NothingIsWrittenThroughALink)
 TEST_F(FirefoxPageTest, ProfilesIniCannotLeadOutOfTheMachine)
 {
     // profiles.ini names a folder outside the machine folder, by climbing out of drive C: or by
-    // a link inside the user's files: neither is taken, the first folder of Profiles is.
+    // a link inside the user's files: neither is taken. A folder that is not the machine's is as
+    // good as none, and the first folder of Profiles is taken; a linked one is the profile, left
+    // out and named, and no other is taken in its place.
     QTemporaryDir outside;
     const QString climbing = QStringLiteral("../../../../../../../../../../../..") + outside.path();
     const QString linked = firefoxDir + QStringLiteral("/Profiles/zz.linked");
@@ -983,8 +985,12 @@ TEST_F(FirefoxPageTest, ProfilesIniCannotLeadOutOfTheMachine)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[Profile0]\r\nName=fremd\r\nIsRelative=1\r\nDefault=1\r\nPath=" + path.toUtf8() + "\r\n");
         ini.close();
+        const bool throughLink = path != climbing;
+        const firefox::MachineFirefoxLocation location(machine.machine());
+        EXPECT_EQ(location.findProfile(), throughLink ? QString() : profile);
+        EXPECT_EQ(location.refusedProfile(), throughLink ? machine.machine().windowsPath(linked) : QString());
         auto page = makePage();
-        EXPECT_EQ(page->FirefoxProfileDir(), profile);
+        EXPECT_EQ(page->FirefoxProfileDir(), throughLink ? QString() : profile);
         click(*page, "AdvGlowButton_Set_Firefox");
         EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }

@@ -1,9 +1,11 @@
 // A Firefox profile file that cannot be written is reported in the program's own words and in
 // its language, with the path as the user knows it: the Windows path on the machine folder,
-// the real one on this computer; the system's reason only where it is one the user can act on.
+// the real one on this computer; the system's reason only where it is one the user can act on. A
+// pipe in a file's place is a file that cannot be read.
 #include "FirefoxPage.h"
 
 #include "AppContext.h"
+#include "ChildWithin.h"
 #include "FirefoxLocation.h"
 #include "FirefoxSettings.h"
 #include "Machine.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -238,5 +242,80 @@ TEST(FirefoxWriteErrorsHere, ThisComputerNamesTheRealPath)
                   error);
         for (const QString& wording : systemWordings(EISDIR))
             EXPECT_FALSE(error.contains(wording, Qt::CaseInsensitive)) << wording.toStdString();
+    }
+}
+
+// A pipe in the place of a profile file cannot be read faithfully: the apply says so, writes
+// nothing, and leaves the pipe. Each case runs in a child with a time limit, so that a read that
+// waits on the pipe fails the case instead of stopping the tests.
+TEST_F(FirefoxWriteErrors, APipeInPlaceOfAProfileFileIsUnreadableAndStays)
+{
+    struct Case
+    {
+        const char* file;
+        bool writerHoldsItOpen;
+    };
+    const Case cases[] = {
+        {"prefs.js", false},
+        {"user.js", false},
+        {"chrome/userChrome.css", false},
+        {"chrome/userContent.css", false},
+        {"prefs.js", true},
+    };
+    const QStringList files = {QStringLiteral("prefs.js"), QStringLiteral("user.js"),
+                               QStringLiteral("chrome/userChrome.css"),
+                               QStringLiteral("chrome/userContent.css")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.writerHoldsItOpen ? ", a writer holding it open" : ""));
+        const QString name = QString::fromLatin1(c.file);
+        const QString pipe = profile + QLatin1Char('/') + name;
+        const QString kept = pipe + QStringLiteral(".kept");
+        ASSERT_TRUE(QFile::rename(pipe, kept));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QMap<QString, QByteArray> before;
+        for (const QString& other : files) {
+            QFile file(profile + QLatin1Char('/') + other);
+            if (other != name && file.open(QIODevice::ReadOnly))
+                before.insert(other, file.readAll());
+        }
+        int writerEnd = -1;
+        if (c.writerHoldsItOpen) {
+            const int readerEnd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(readerEnd, 0);
+            writerEnd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(writerEnd, 0);
+            ::close(readerEnd);
+        }
+
+        const std::optional<QByteArray> shown = RunInChildWithin(20, [&]() -> QByteArray {
+            const QString text = applyThroughThePage();
+            return QByteArray::number(dialogs.shown().size()) + '\n' +
+                   QByteArray::number(dialogs.shown().isEmpty() ? -1 : int(dialogs.shown().at(0).icon)) +
+                   '\n' + text.toUtf8();
+        });
+        if (writerEnd >= 0)
+            ::close(writerEnd);
+        ASSERT_TRUE(shown) << "the apply waited on the pipe";
+        const QList<QByteArray> parts = shown->split('\n');
+        ASSERT_GE(parts.size(), 3);
+        EXPECT_EQ(parts.at(0), QByteArray("1"));
+        EXPECT_EQ(parts.at(1), QByteArray::number(int(platform::MsgIcon::Error)));
+        EXPECT_EQ(QString::fromUtf8(shown->mid(parts.at(0).size() + parts.at(1).size() + 2)),
+                  ReplaceAllText(msg::MESSAGE_FIREFOX_FILE_UNREADABLE, QStringLiteral("%1"),
+                                 kWindowsProfile + QLatin1Char('\\') +
+                                     QString(name).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile file(profile + QLatin1Char('/') + it.key());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.key().toStdString();
+            EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+        }
+        ASSERT_TRUE(QFile::remove(pipe));
+        ASSERT_TRUE(QFile::rename(kept, pipe));
     }
 }

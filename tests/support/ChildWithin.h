@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -79,7 +80,16 @@ inline std::optional<QByteArray> RunInChildWithin(int seconds, const std::functi
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!ended) {
+        std::fprintf(stderr, "the child did not end within %d seconds and was killed\n", seconds);
         return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (WIFSIGNALED(status))
+            std::fprintf(stderr, "the child ended by signal %d\n", WTERMSIG(status));
+        else
+            std::fprintf(stderr, "the child ended with exit code %d\n", WEXITSTATUS(status));
+        return std::nullopt;
+    }
     return answer;
 }

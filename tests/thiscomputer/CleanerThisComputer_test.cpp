@@ -5,6 +5,7 @@
 
 #include "../cleaner/BrowserHome.h"
 #include "ChangeJournal.h"
+#include "CommandLine.h"
 #include "FakeUsers.h"
 #include "Form_ORV3.h"
 #include "Form_QM4_IC.h"
@@ -16,12 +17,16 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <unistd.h>
 
 namespace bh = browser_home;
 
@@ -181,6 +186,69 @@ TEST(ThisComputerCleaner, FindsAndDeletesTheUsersBrowserTracesAndCanUndoIt)
     ASSERT_TRUE(journal.restore(backups.first().id, &error)) << qPrintable(error);
     for (qsizetype i = 0; i < databases.size(); ++i)
         EXPECT_EQ(before.at(i), bh::bytes(databases.at(i))) << qPrintable(databases.at(i));
+}
+
+// A browser left out because it runs is said on standard error, and the exit code says it, so
+// a script does not take "nothing found" for a clean profile; the profile Firefox made at its
+// first start (the XDG config folder) is the one looked at.
+TEST(ThisComputerCleaner, CommandLineSaysARunningBrowserWasSkipped)
+{
+    REQUIRE_SANDBOX();
+    const QString home = QDir::homePath();
+    for (const char* folder : {".mozilla", ".cache", ".config", ".local/share/Trash"})
+        QDir(home + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();
+    const bh::Firefox ff =
+        bh::addFirefox(home, QStringLiteral(".config/mozilla/firefox"),
+                       QStringLiteral(".cache/mozilla/firefox"), QStringLiteral("x1y2z3.default-esr"), true);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    auto run = [&](const QStringList& extra) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(LINKPACE_BIN_DIR "/linkpace"),
+                      QStringList{QStringLiteral("--this-computer"), QStringLiteral("--machine"),
+                                  scratch.filePath(QStringLiteral("m")), QStringLiteral("--clean"),
+                                  QStringLiteral("all"), QStringLiteral("--browser"),
+                                  QStringLiteral("firefox")} +
+                          extra);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return std::make_tuple(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                               QString::fromUtf8(process.readAllStandardError()));
+    };
+    // The program speaks German, whatever language this process has switched to meanwhile.
+    auto german = [](const QString& message) {
+        for (const msg::MessageEntry& entry : msg::MessageTable())
+            if (entry.text == &message)
+                return QString::fromUtf8(entry.germanDefault);
+        return message;
+    };
+    const QString said =
+        german(msg::MESSAGE_CLI_CLEAN_SKIPPED).replace(QStringLiteral("%1"), QStringLiteral("Firefox"));
+
+    // Firefox runs: its lock names a live process (this test's).
+    const QString lock = ff.profile + QStringLiteral("/lock");
+    ASSERT_TRUE(QFile::link(QStringLiteral("127.0.0.1:+%1").arg(::getpid()), lock));
+    for (const QStringList& extra : {QStringList{QStringLiteral("--preview")}, QStringList{}}) {
+        SCOPED_TRACE(qPrintable(extra.join(' ')));
+        const QByteArray places = bh::bytes(ff.places());
+        const auto [code, out, err] = run(extra);
+        EXPECT_EQ(code, cli::kExitBrowserSkipped) << qPrintable(out + err);
+        EXPECT_TRUE(err.contains(said)) << qPrintable(err);
+        EXPECT_FALSE(out.contains(german(msg::MESSAGE_IC_NOTHINGFOUND))) << qPrintable(out);
+        EXPECT_EQ(bh::bytes(ff.places()), places);
+    }
+
+    // Firefox has ended: the same profile is searched, nothing is said skipped.
+    ASSERT_TRUE(QFile::remove(lock));
+    const auto [code, out, err] = run({QStringLiteral("--preview")});
+    EXPECT_EQ(code, 0) << qPrintable(out + err);
+    EXPECT_FALSE(err.contains(said)) << qPrintable(err);
+    EXPECT_TRUE(out.contains(QStringLiteral("https://news.example/today"))) << qPrintable(out);
 }
 
 } // namespace
