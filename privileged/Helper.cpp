@@ -53,6 +53,19 @@ std::optional<FileError> writeSystemFile(SystemFile which, const QByteArray* byt
     return std::nullopt;
 }
 
+// The drop-in file as it is now: the lines of it a new one may keep. Unreadable counts as empty,
+// so that then nothing but the program's own lines passes.
+QByteArray presentDropIn()
+{
+    FileError error;
+    const std::optional<Fd> folder = openSystemFolder(fileFolders(SystemFile::SysctlDropIn), &error);
+    if (!folder)
+        return {};
+    const std::optional<FileState> state =
+        readFileIn(folder->get(), fileLeafName(SystemFile::SysctlDropIn), kMaxDropInSize, &error);
+    return state ? state->bytes : QByteArray();
+}
+
 } // namespace
 
 std::optional<PlanEntry> presentState(const PlanEntry& entry, FileError* error)
@@ -164,7 +177,7 @@ int HelperRun::run(const QByteArray& input)
         m_output("done\n");
         return 2;
     }
-    Verdict verdict = validatePlan(*plan);
+    Verdict verdict = validatePlan(*plan, presentDropIn());
     for (int i = 0; i < plan->entries.size(); ++i)
         if (verdict.reasons.at(i).isEmpty())
             verdict.reasons[i] = checkTargets(plan->entries.at(i));
@@ -175,29 +188,55 @@ int HelperRun::run(const QByteArray& input)
 
 int HelperRun::applyWithBackup(const Plan& plan)
 {
-    Plan changes;
-    for (const PlanEntry& e : plan.entries)
-        if (e.changesSystem())
-            changes.entries << e;
-
     // Nothing changes before the state it replaces is kept where only root can reach it.
     FileError error;
     bool kept = true;
-    if (!changes.entries.isEmpty()) {
-        Plan undo;
-        for (const PlanEntry& e : changes.entries) {
-            const std::optional<PlanEntry> before = presentState(e, &error);
-            if (!before) {
-                kept = false;
-                break;
-            }
-            undo.entries << *before;
-        }
-        std::optional<BackupStore> store = kept ? BackupStore::open(&error) : std::nullopt;
+    QList<std::optional<PlanEntry>> before(plan.entries.size());
+    Plan undo;
+    for (int i = 0; i < plan.entries.size() && kept; ++i) {
+        if (!plan.entries.at(i).changesSystem())
+            continue;
+        before[i] = presentState(plan.entries.at(i), &error);
+        kept = before[i].has_value();
+        if (kept)
+            undo.entries << *before[i];
+    }
+    if (kept && !undo.entries.isEmpty()) {
+        std::optional<BackupStore> store = BackupStore::open(&error);
         kept = store && store->write(undo, QDateTime::currentDateTimeUtc(), &error);
     }
 
-    int status = 0;
+    // A plan's changes are made all or none: at the first one the system refuses, those made
+    // before it are put back from the state just kept, and the rest are not tried.
+    QList<EntryAnswer> answers(plan.entries.size());
+    QList<int> applied;
+    bool failed = false;
+    for (int i = 0; i < plan.entries.size(); ++i) {
+        const PlanEntry& e = plan.entries.at(i);
+        answers[i].entry = i + 1;
+        if (!e.changesSystem())
+            continue;
+        if (!kept) {
+            answers[i] = {i + 1, EntryAnswer::Status::Failed, errorName(error.errorNumber),
+                          QStringLiteral("no backup could be made, nothing was changed: %1").arg(error.text)};
+        } else if (failed) {
+            answers[i].status = EntryAnswer::Status::Undone;
+        } else if (const std::optional<FileError> failure = applyChange(e)) {
+            answers[i] = {i + 1, EntryAnswer::Status::Failed, errorName(failure->errorNumber), failure->text};
+            failed = true;
+            for (auto it = applied.crbegin(); it != applied.crend(); ++it) {
+                if (const std::optional<FileError> stuck = applyChange(*before.at(*it)))
+                    answers[*it] = {*it + 1, EntryAnswer::Status::Failed, errorName(stuck->errorNumber),
+                                    QStringLiteral("made, but could not be put back: %1").arg(stuck->text)};
+                else
+                    answers[*it].status = EntryAnswer::Status::Undone;
+            }
+        } else {
+            applied << i;
+        }
+    }
+
+    int status = kept && !failed ? 0 : 1;
     for (int i = 0; i < plan.entries.size(); ++i) {
         const PlanEntry& e = plan.entries.at(i);
         const int number = i + 1;
@@ -214,15 +253,8 @@ int HelperRun::applyWithBackup(const Plan& plan)
         } else if (e.kind == PlanEntry::Kind::Restore) {
             if (!restore(number, e.name))
                 status = 1;
-        } else if (!kept) {
-            answer({number, EntryAnswer::Status::Failed, errorName(error.errorNumber),
-                    QStringLiteral("no backup could be made, nothing was changed: %1").arg(error.text)});
-            status = 1;
-        } else if (const std::optional<FileError> failure = applyChange(e)) {
-            answer({number, EntryAnswer::Status::Failed, errorName(failure->errorNumber), failure->text});
-            status = 1;
         } else {
-            answer({number, EntryAnswer::Status::Ok, {}, {}});
+            answer(answers.at(i));
         }
     }
     m_output("done\n");
@@ -244,7 +276,7 @@ bool HelperRun::restore(int number, const QByteArray& id)
         if (e.changesSystem() && (e.kind != PlanEntry::Kind::Mtu || interfaceExists(e.name)))
             changes.entries << e;
     // A backup is read back as any plan is: only what may be changed is put back.
-    const Verdict verdict = validatePlan(changes);
+    const Verdict verdict = validatePlan(changes, presentDropIn());
     for (int i = 0; i < changes.entries.size(); ++i) {
         QString reason = verdict.reasons.at(i);
         if (reason.isEmpty())

@@ -1,6 +1,7 @@
 // The work of the privileged helper for one plan: read it, check it whole against the closed
-// list of what may change, keep the present state in a backup, apply entry by entry and answer
-// each. The program's main only prepares the process and hands the plan in.
+// list of what may change, keep the present state in a backup, apply entry by entry (putting
+// back what was made when one fails) and answer each. The program's main only prepares the process and hands
+// the plan in.
 #pragma once
 
 #include "Plan.h"
@@ -18,7 +19,8 @@ public:
     using Output = std::function<void(const QByteArray&)>;
     explicit HelperRun(Output output) : m_output(std::move(output)) {}
 
-    // Exit status: 0 when every entry was applied, 1 when some were refused or failed,
+    // Exit status: 0 when every entry was applied, 1 when some were refused or failed (and the
+    // plan's other changes undone),
     // 2 when the plan could not be read. (126 and 127 belong to pkexec.)
     int run(const QByteArray& input);
 

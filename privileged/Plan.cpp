@@ -342,6 +342,8 @@ QByteArray answerLine(const EntryAnswer& answer)
     case EntryAnswer::Status::Failed:
         return "failed " + n + ' ' + (answer.errorName.isEmpty() ? QByteArray("EIO") : answer.errorName) +
                ' ' + oneLine(answer.text) + '\n';
+    case EntryAnswer::Status::Undone:
+        return "undone " + n + '\n';
     case EntryAnswer::Status::Refused:
         break;
     }
@@ -421,14 +423,17 @@ Answers parseAnswers(const QByteArray& bytes, QString* error)
             if (!ok || itemsLeft < 0 || !backup.created.isValid())
                 return fail(line);
             answers.backups << backup;
-        } else if ((word == "ok" || word == "failed" || word == "refused") && words.size() >= 2) {
+        } else if ((word == "ok" || word == "failed" || word == "refused" || word == "undone") &&
+                   words.size() >= 2) {
             EntryAnswer answer;
             answer.entry = words.at(1).toInt(&ok);
             if (!ok || answer.entry < 0)
                 return fail(line);
-            if (word == "ok") {
+            if (word == "ok" || word == "undone") {
                 if (words.size() != 2)
                     return fail(line);
+                if (word == "undone")
+                    answer.status = EntryAnswer::Status::Undone;
             } else if (word == "failed") {
                 if (words.size() < 3)
                     return fail(line);

@@ -26,6 +26,9 @@
 //   refused <N> <reason>               the entry was not valid, or another one was not, and
 //                                      nothing of the plan was applied
 //   refused 0 <reason>                 the plan as a whole could not be read (then "done")
+//   undone <N>                         the entry was applied and put back, or not applied,
+//                                      because another one failed: a plan's changes are made
+//                                      all or none, and the failed entry says why
 //
 // Before the "ok" of a list-backups entry come its backups, newest first:
 //
@@ -116,7 +119,8 @@ struct EntryAnswer
     {
         Ok,
         Failed,
-        Refused
+        Refused,
+        Undone
     };
     int entry = 0; // 0: the plan as a whole
     Status status = Status::Ok;

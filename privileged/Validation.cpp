@@ -99,13 +99,15 @@ QByteArray normalizedParameterValue(const QByteArray& value)
     return value.simplified();
 }
 
-QString checkDropInText(const QByteArray& text)
+QString checkDropInText(const QByteArray& text, const QByteArray& present)
 {
     if (text.size() > kMaxDropInSize)
         return QStringLiteral("the drop-in file is larger than %1 bytes").arg(kMaxDropInSize);
     if (!isValidUtf8(text))
         return QStringLiteral("the drop-in file is not valid UTF-8 or holds NUL");
     QSet<QByteArray> seen;
+    const QList<QByteArray> presentLines = present.split('\n');
+    const QSet<QByteArray> kept(presentLines.cbegin(), presentLines.cend());
     int number = 0;
     for (const QByteArray& line : text.split('\n')) {
         ++number;
@@ -113,6 +115,9 @@ QString checkDropInText(const QByteArray& text)
         if (trimmed.isEmpty() || trimmed.startsWith('#') || trimmed.startsWith(';'))
             continue;
         const qsizetype equals = trimmed.indexOf('=');
+        const bool allowed = equals >= 0 && ruleFor(trimmed.left(equals).trimmed());
+        if (!allowed && kept.contains(line))
+            continue;
         if (equals < 0)
             return QStringLiteral("drop-in line %1 is neither a comment nor \"key = value\"").arg(number);
         const QByteArray key = trimmed.left(equals).trimmed();
@@ -198,7 +203,7 @@ bool Verdict::accepted() const
     return true;
 }
 
-Verdict validatePlan(const Plan& plan)
+Verdict validatePlan(const Plan& plan, const QByteArray& presentDropIn)
 {
     Verdict verdict;
     QHash<QByteArray, int> targetCount;
@@ -229,7 +234,8 @@ Verdict validatePlan(const Plan& plan)
             }
             break;
         case PlanEntry::Kind::WriteFile:
-            reason = e.file == SystemFile::Hosts ? checkHostsText(e.value) : checkDropInText(e.value);
+            reason = e.file == SystemFile::Hosts ? checkHostsText(e.value)
+                                                 : checkDropInText(e.value, presentDropIn);
             target = "file " + fileName(e.file);
             break;
         case PlanEntry::Kind::RemoveFile:

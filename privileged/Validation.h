@@ -19,8 +19,10 @@ QString checkParameter(const QByteArray& name, const QByteArray& value);
 // made into the plan's single blanks.
 QByteArray normalizedParameterValue(const QByteArray& value);
 
-// Only comments, blank lines and "key = value" lines of allowed parameters with valid values.
-QString checkDropInText(const QByteArray& text);
+// Only comments, blank lines and "key = value" lines of allowed parameters with valid values,
+// besides lines that stand in the file now (`present`) exactly as they are: an administrator's
+// own lines are kept where they stand, but never added.
+QString checkDropInText(const QByteArray& text, const QByteArray& present = {});
 // Valid UTF-8, no NUL, within kMaxHostsSize.
 QString checkHostsText(const QByteArray& text);
 bool isValidUtf8(const QByteArray& text);
@@ -35,6 +37,7 @@ struct Verdict
     QList<QString> reasons;
     bool accepted() const;
 };
-Verdict validatePlan(const Plan& plan);
+// `presentDropIn`: the drop-in file as it is now, whose own lines a new one may keep.
+Verdict validatePlan(const Plan& plan, const QByteArray& presentDropIn = {});
 
 } // namespace privileged
