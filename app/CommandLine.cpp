@@ -51,28 +51,63 @@ namespace {
 
 // --- output ---------------------------------------------------------------------------------
 
-void write(std::FILE* stream, const QString& text)
+// Standard output goes out in blocks: a write of its own for every line costs a system call per
+// row, which for the hosts file of a block list was most of the run. Standard error, which a
+// user watches, goes out at once, after whatever standard output holds, so that both keep their
+// order where they share a file.
+QString g_pendingOut;
+constexpr qsizetype kOutBlockChars = 64 * 1024;
+
+void writeNow(std::FILE* stream, const QString& text)
 {
-    const QByteArray bytes = TerminalText(text).toLocal8Bit();
+    const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
+void flushOut()
+{
+    if (g_pendingOut.isEmpty())
+        return;
+    writeNow(stdout, g_pendingOut);
+    g_pendingOut.resize(0); // keeps its room for the next block
+}
+
+// Each piece is made fit for a terminal on its own, as it was written on its own before.
+void write(std::FILE* stream, QStringView text, bool lineEnd = false)
+{
+    if (stream != stdout) {
+        flushOut();
+        QString piece;
+        AppendTerminalText(piece, text, lineEnd);
+        writeNow(stream, piece);
+        return;
+    }
+    AppendTerminalText(g_pendingOut, text, lineEnd);
+    if (g_pendingOut.size() >= kOutBlockChars)
+        flushOut();
+}
+
 void out(const QString& line)
 {
-    write(stdout, line + QLatin1Char('\n'));
+    write(stdout, line, true);
 }
 
 void err(const QString& line)
 {
-    write(stderr, line + QLatin1Char('\n'));
+    write(stderr, line, true);
 }
 
+// "%1", then "%2" in what that gave, and so on: a value may hold the next placeholder. The
+// placeholders have no letter case, so a plain replacement finds what a search ignoring case
+// would, without upper-casing every line through the locale.
 QString fill(QString text, std::initializer_list<QString> values)
 {
     int n = 1;
-    for (const QString& value : values)
-        text = ReplaceAllText(text, QLatin1Char('%') + QString::number(n++), value);
+    for (const QString& value : values) {
+        const char pattern[3] = {'%', char('0' + n++), '\0'};
+        text.replace(QLatin1String(pattern), value);
+    }
     return text;
 }
 
@@ -755,19 +790,23 @@ public:
     {
         finish();
         write(stdout, line);
+        flushOut(); // the user watches each probe go out
         m_open = true;
         m_lines << line;
     }
     void AppendToLastLine(const QString& text) override
     {
-        write(stdout, QLatin1Char(' ') + text);
+        write(stdout, QString(QLatin1Char(' ') + text));
+        flushOut();
         if (!m_lines.isEmpty())
             m_lines.last() += QLatin1Char(' ') + text;
     }
     void finish()
     {
-        if (m_open)
-            write(stdout, QStringLiteral("\n"));
+        if (m_open) {
+            write(stdout, u"\n");
+            flushOut();
+        }
         m_open = false;
     }
     bool has(const QString& line) const { return m_lines.contains(line); }
@@ -809,21 +848,36 @@ QString optionName(const QCommandLineOption& option)
 QString TerminalText(const QString& text)
 {
     QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+    AppendTerminalText(result, text, false);
+    return result;
+}
+
+void AppendTerminalText(QString& to, QStringView text, bool lineEnd)
+{
+    // Runs of plain characters are copied whole; only what a terminal would act on is looked at.
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u >= 0x20 && u < 0x7f)
             continue;
         if (u == u'\n' || u == u'\t')
-            result += c;
-        else if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029 ||
-                 (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
-            result += QChar(0xfffd);
-        else
-            result += c;
+            continue;
+        const bool control = u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029 ||
+                             (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (!control)
+            continue;
+        to.append(text.sliced(plain, i - plain));
+        plain = i + 1;
+        // a CR before the LF that ends the line is the line end itself
+        const bool crlf = u == u'\r' && (i + 1 < size ? units[i + 1] == u'\n' : lineEnd);
+        if (!crlf)
+            to.append(QChar(0xfffd));
     }
-    return result;
+    to.append(text.sliced(plain));
+    if (lineEnd)
+        to.append(QLatin1Char('\n'));
 }
 
 QString PlainFromHtml(const QString& html)
@@ -889,7 +943,11 @@ int RunCommandLine(const QStringList& arguments)
     platform::setDialogs(&console);
     struct RestoreDialogs
     {
-        ~RestoreDialogs() { platform::setDialogs(nullptr); }
+        ~RestoreDialogs()
+        {
+            flushOut();
+            platform::setDialogs(nullptr);
+        }
     } restore;
 
     QCoreApplication::setApplicationName(kAppTitle);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace autoopt {
 struct ConnectionProfile;
@@ -39,6 +40,8 @@ const autoopt::ConnectionProfile* FindProfileByName(const QString& name);
 // A text as a terminal gets it: lines end at LF, and control characters (which could steer the
 // terminal when they come from a file) show as U+FFFD.
 QString TerminalText(const QString& text);
+// The same appended to a text; lineEnd: a LF follows the piece.
+void AppendTerminalText(QString& to, QStringView text, bool lineEnd);
 // The plain text of a message written as HTML: line breaks kept, tags dropped, entities read.
 QString PlainFromHtml(const QString& html);
 

@@ -322,6 +322,115 @@ TEST_F(CommandLineTest, HostsCheckListsTheRowsOfTheWindowForEveryWayOfWriting)
     }
 }
 
+// The check's whole output, byte for byte, for hosts files written every way: line ends, tabs,
+// comments, filters, redirects, encodings, names outside ASCII, control characters and warnings.
+// The expected outputs are what the program printed for these files before its output was
+// written in blocks; a faster output must not change one byte.
+TEST_F(CommandLineTest, HostsCheckPrintsExactlyTheKnownOutputForEveryWayOfWriting)
+{
+    const struct
+    {
+        const char* name;
+        int exitCode;
+    } cases[] = {
+        {"ansi-bytes", 2},
+        {"blocklist-crlf", 2},
+        {"comments-only", 0},
+        {"control-characters", 2},
+        {"control-characters-utf8", 2},
+        {"empty", 0},
+        {"filters-lf-tabs", 1},
+        {"lone-cr", 2},
+        {"no-final-break", 2},
+        {"redirects-and-warnings", 2},
+        {"repeats-beyond-list", 2},
+        {"utf16be-bom", 2},
+        {"utf16le-bom", 2},
+        {"utf8-bom-umlauts", 2},
+    };
+    const QString fixtures = testDataDir() + QStringLiteral("/cli-hosts/");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile input(fixtures + QLatin1String(c.name) + QStringLiteral(".hosts"));
+        QFile expected(fixtures + QLatin1String(c.name) + QStringLiteral(".out"));
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        QFile hosts(hostsFile());
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hosts.write(input.readAll());
+        hosts.close();
+
+        QProcess process;
+        process.setProcessEnvironment(ScriptEnvironment(dataHome));
+        process.start(kLinkpace,
+                      {QStringLiteral("--check-hosts"), QStringLiteral("--machine"), machineFolder});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray want = expected.readAll();
+        EXPECT_EQ(out, want) << out.toStdString();
+        EXPECT_TRUE(process.readAllStandardError().isEmpty());
+    }
+}
+
+// A block list far longer than any one write of the output: every row is listed once, whole and
+// in the window's order, the texts beside it as for a short file.
+TEST_F(CommandLineTest, HostsCheckListsEveryRowOfALongFile)
+{
+    QByteArray bytes = "\xEF\xBB\xBF# Liste\r\n127.0.0.1 localhost\r\n";
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 5) {
+        case 0:
+            bytes += "0.0.0.0 ad" + n + ".example\r\n";
+            break;
+        case 1:
+            bytes += "127.0.0.1\tb\xC3\xBCro" + n + ".example # Werbung\n";
+            break;
+        case 2:
+            bytes += "# Abschnitt " + n + "\r";
+            break;
+        case 3:
+            bytes += "10.0." + QByteArray::number(i % 250) + ".1 host" + n + ".intranet alias" + n + "\r\n";
+            break;
+        default:
+            bytes += "  127.0.0.1 x" + n + "\x1B[0m.example\r\n";
+        }
+    }
+    QFile hosts(hostsFile());
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hosts.write(bytes);
+    hosts.close();
+    QStringList lines;
+    ASSERT_TRUE(ReadHostsFileLines(hostsFile(), lines));
+    QList<HostsLine> rows;
+    HostsCounts counts;
+    ClassifyHostsLines(lines, rows, counts);
+    QStringList expected;
+    for (const HostsLine& row : std::as_const(rows)) {
+        if (row.Kind == HostsLineKind::Filter)
+            expected << cli::TerminalText(QString(IsStandardEntry(row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
+                                                                       : msg::MESSAGE_CLI_HOSTS_FILTER)
+                                              .replace(QLatin1String("%1"), row.FilterHost));
+        else if (row.Kind == HostsLineKind::Redirect)
+            expected << cli::TerminalText(QString(msg::MESSAGE_CLI_HOSTS_REDIRECT)
+                                              .replace(QLatin1String("%1"), row.RedirectHost)
+                                              .replace(QLatin1String("%2"), row.RedirectAddress));
+    }
+    const ProgramRun run = linkpace({QStringLiteral("--check-hosts")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2);
+    const QStringList out = run.out.split(QLatin1Char('\n'));
+    ASSERT_GT(out.size(), expected.size() + 2);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(out.at(i + 2), expected.at(i)) << "row " << i;
+    }
+    EXPECT_TRUE(out.at(1).startsWith(QString::number(counts.CommentCount) + QStringLiteral(" Kommentar")))
+        << out.at(1).toStdString();
+    EXPECT_TRUE(run.out.contains(cli::PlainFromHtml(GermanText(msg::MESSAGEHTML_HV_ANALYSE_REDIRECTS))));
+    EXPECT_TRUE(run.out.endsWith(QLatin1Char('\n')));
+}
+
 TEST_F(CommandLineTest, CleanPreviewListsAndDeletesNothingThenCleanDeletes)
 {
     ASSERT_TRUE(linkpace({QStringLiteral("--check-hosts")}).finished);
