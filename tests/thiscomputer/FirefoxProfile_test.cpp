@@ -643,6 +643,7 @@ TEST_F(ThisComputerFirefox, NoLinkIsFollowedOutOfTheFirefoxFolder)
         const char* what;
         std::function<void()> make;
         bool profileFound; // the profile is taken, but its chrome folder leads out
+        QString refused;   // below HOME: what the location names as left out for a link; empty: none
     };
     const QString usual = QDir(home).filePath(kUsual);
     const auto ini = [](const QByteArray& path, bool relative = true) -> QByteArray {
@@ -655,14 +656,22 @@ TEST_F(ThisComputerFirefox, NoLinkIsFollowedOutOfTheFirefoxFolder)
              makeFirefox(kUsual, ini("linked.default"), {});
              ASSERT_TRUE(QFile::link(outside, usual + QStringLiteral("/linked.default")));
          },
-         false},
+         false, kUsual + QStringLiteral("/linked.default")},
         {"~/.mozilla is a link",
          [&] {
              writeFile(outside + QStringLiteral("/firefox/profiles.ini"), ini("p.default"));
              QDir().mkpath(outside + QStringLiteral("/firefox/p.default"));
              ASSERT_TRUE(QFile::link(outside, QDir(home).filePath(QStringLiteral(".mozilla"))));
          },
-         false},
+         false, kUsual},
+        {"the Firefox folder is a link",
+         [&] {
+             writeFile(outside + QStringLiteral("/profiles.ini"), ini("p.default"));
+             QDir().mkpath(outside + QStringLiteral("/p.default"));
+             QDir().mkpath(QDir(home).filePath(QStringLiteral(".mozilla")));
+             ASSERT_TRUE(QFile::link(outside, usual));
+         },
+         false, kUsual},
         {"profiles.ini is a link",
          [&] {
              writeFile(outside + QStringLiteral("/profiles.ini"), ini("p.default"));
@@ -670,7 +679,7 @@ TEST_F(ThisComputerFirefox, NoLinkIsFollowedOutOfTheFirefoxFolder)
              ASSERT_TRUE(QFile::link(outside + QStringLiteral("/profiles.ini"),
                                      usual + QStringLiteral("/profiles.ini")));
          },
-         false},
+         false, kUsual},
         {"relative path climbing out", [&] { makeFirefox(kUsual, ini("../../outside"), {}); }, false},
         {"absolute path elsewhere", [&] { makeFirefox(kUsual, ini(outside.toUtf8(), false), {}); }, false},
         {"the Firefox folder itself", [&] { makeFirefox(kUsual, ini("."), {}); }, false},
@@ -688,6 +697,10 @@ TEST_F(ThisComputerFirefox, NoLinkIsFollowedOutOfTheFirefoxFolder)
         writeFile(outside + QStringLiteral("/userChrome.css"), kChrome);
         c.make();
         const auto outsideBefore = filesBelow(outside);
+        const firefox::UserFirefoxLocation location(home, ::getuid());
+        EXPECT_EQ(location.findProfile().isEmpty(), !c.profileFound);
+        EXPECT_EQ(location.refusedProfile(),
+                  c.refused.isEmpty() ? QString() : QDir(home).filePath(c.refused));
         auto page = makePage();
         EXPECT_EQ(page->FirefoxProfileDir().isEmpty(), !c.profileFound);
         EXPECT_EQ(child<QLabel>(*page, "Label_Firefox_NoProfile")->isHidden(), c.profileFound);
