@@ -374,7 +374,14 @@ bool IndexedUrlCache::deleteEntry(const QString& url)
 
 bool IndexedUrlCache::addEntry(const UrlCacheEntry& entry)
 {
-    refresh();
+    // An index that is there but cannot be read (no access, a pipe, too large) is never replaced
+    // by one that holds only the new entry.
+    if (!refresh()) {
+        const QString path = resolvedIndexPath();
+        struct stat st;
+        if (!path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            return false;
+    }
     Change change;
     change.added.entry = entry;
     const QString profile = m_machine.profileFolder() + QLatin1Char('\\');
