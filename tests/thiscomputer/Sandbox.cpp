@@ -53,6 +53,18 @@ const QString& folder()
     return g_folder;
 }
 
+QString reachableFolder()
+{
+    if (g_folder.isEmpty())
+        return {};
+    // The sandbox's own folder stays closed to listing; others may only pass through it.
+    ::chmod(QFile::encodeName(g_folder).constData(), 0711);
+    const QString reachable = QDir(g_folder).filePath(QStringLiteral("reachable"));
+    QDir().mkpath(reachable);
+    ::chmod(QFile::encodeName(reachable).constData(), 0755);
+    return reachable;
+}
+
 void enter()
 {
     if (::geteuid() != 0) {

@@ -13,6 +13,9 @@ namespace sandbox {
 const QString& unavailableReason();
 // The temporary folder that holds the stand-ins (and HOME).
 const QString& folder();
+// A folder inside it that every user may pass through and read (made on first use): another
+// user's home, and the files that user is meant to reach, lie here.
+QString reachableFolder();
 
 // Enters the namespaces; called once at the start of main, while the process has one thread.
 void enter();
@@ -25,5 +28,5 @@ void leave();
 #define REQUIRE_SANDBOX()                                                                                    \
     do {                                                                                                     \
         if (!sandbox::unavailableReason().isEmpty())                                                         \
-            GTEST_SKIP() << sandbox::unavailableReason().toStdString();                                     \
+            GTEST_SKIP() << sandbox::unavailableReason().toStdString();                                      \
     } while (false)
