@@ -8,8 +8,11 @@
 set(desktop "${CMAKE_SOURCE_DIR}/data/desktop")
 
 # In build/bin the library lies beside the program, so the folder can be copied or moved whole.
-set_target_properties(linkpace PROPERTIES INSTALL_RPATH "$ORIGIN/../${LINKPACE_INSTALL_LIBDIR}"
-                                          BUILD_RPATH "$ORIGIN")
+# One run path for both places, set at link time: a build run path is padded for the rewrite at
+# install, and the loader reads an empty entry of the padding as the current folder — a program
+# started as root from a folder someone else can write would load their libraries.
+set_target_properties(linkpace PROPERTIES INSTALL_RPATH "$ORIGIN/../${LINKPACE_INSTALL_LIBDIR}:$ORIGIN"
+                                          BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS linkpace qlang3-editor RUNTIME DESTINATION "${LINKPACE_INSTALL_BINDIR}")
 install(TARGETS kes_inet LIBRARY DESTINATION "${LINKPACE_INSTALL_LIBDIR}")
 # The privileged helper, started through pkexec under the polkit action that names this place.
