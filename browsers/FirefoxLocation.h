@@ -38,6 +38,10 @@ public:
     virtual bool styleSheetsNeedPreference() const = 0;
     // The user sees the changes listed and answers a question before "Übernehmen" makes them.
     virtual bool asksBeforeChanging() const = 0;
+    // The profile's files keep their own line ends (a new file gets LF) and an empty style
+    // sheet is not made, as on the system Firefox runs on; otherwise every file is written with
+    // CR LF and both style sheets always, as the Windows program does.
+    virtual bool keepsFileFormat() const { return false; }
 
     // After findProfile found none: the profile folder it would have taken but refused, because
     // a symbolic link lies on the way to it (as the user knows the path); else empty. Whoever
@@ -87,6 +91,7 @@ public:
     bool profileInUse(const QString& profileDir) const override;
     bool styleSheetsNeedPreference() const override { return true; }
     bool asksBeforeChanging() const override { return true; }
+    bool keepsFileFormat() const override { return true; }
 
 private:
     QString m_home;

@@ -97,6 +97,23 @@ QString writeErrorMessage(const FirefoxLocation& location, const QString& path, 
     return text;
 }
 
+// The line end a file's text uses (its first one decides), else the one given for new files.
+QString lineEndOf(const QString& text, const QString& fallback)
+{
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    if (lf < 0)
+        return fallback;
+    return lf > 0 && text.at(lf - 1) == QLatin1Char('\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+// The texts are built with CR LF; a file that has its lines ended otherwise keeps its own.
+QString withLineEnd(QString text, const QString& lineEnd)
+{
+    if (lineEnd != QLatin1String("\r\n"))
+        text.replace(QStringLiteral("\r\n"), lineEnd);
+    return text;
+}
+
 int lastIndexOf(const StyleList& items, StyleRule rule)
 {
     for (int i = int(items.size()) - 1; i >= 0; --i)
@@ -285,10 +302,14 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
     // replace what could not be read, and lines could merge. Nothing is written then.
     bool faithful[4] = {true, true, true, true};
     using namespace platform::datalimit;
-    QStringList prefs = SplitLines(readTextFile(prefsPath, kFirefoxPrefs, &faithful[0], journal));
-    QStringList user = SplitLines(readTextFile(userPath, kFirefoxPrefs, &faithful[1], journal));
-    StyleList chrome = ParseStyleText(readTextFile(chromePath, kStyleSheet, &faithful[2], journal));
-    StyleList content = ParseStyleText(readTextFile(contentPath, kStyleSheet, &faithful[3], journal));
+    const QString texts[4] = {readTextFile(prefsPath, kFirefoxPrefs, &faithful[0], journal),
+                              readTextFile(userPath, kFirefoxPrefs, &faithful[1], journal),
+                              readTextFile(chromePath, kStyleSheet, &faithful[2], journal),
+                              readTextFile(contentPath, kStyleSheet, &faithful[3], journal)};
+    QStringList prefs = SplitLines(texts[0]);
+    QStringList user = SplitLines(texts[1]);
+    StyleList chrome = ParseStyleText(texts[2]);
+    StyleList content = ParseStyleText(texts[3]);
     const QString paths[4] = {prefsPath, userPath, chromePath, contentPath};
     for (int i = 0; i < 4; ++i) {
         if (!faithful[i]) {
@@ -366,6 +387,28 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
     }
 
     const bool previewing = journal && journal->previewing();
+    // Firefox and other editors of the profile may use either line end; each file keeps the
+    // one it has, and a file made anew gets the system's own.
+    const bool keepFormat = location.keepsFileFormat();
+    QString lineEnds[4];
+    for (int i = 0; i < 4; ++i)
+        lineEnds[i] = keepFormat ? lineEndOf(texts[i], QStringLiteral("\n")) : QStringLiteral("\r\n");
+    // A style sheet with nothing in it is not made: Firefox needs none.
+    const auto present = [&](const QString& path) {
+        if (!keepFormat)
+            return true;
+        if (journal && journal->readFile(path))
+            return true;
+        struct stat st
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    };
+    const QString chromeText = StyleText(chrome);
+    const QString contentText = StyleText(content);
+    const bool writeChrome = !chromeText.isEmpty() || present(chromePath);
+    const bool writeContent = !contentText.isEmpty() || present(contentPath);
+
     // Every write goes through the journal when there is one, so that it is backed up; what
     // the apply makes anew belongs to the profile's user.
     const auto writeFile = [&](const QString& path, const QByteArray& bytes) {
@@ -386,10 +429,12 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
         return true;
     };
 
-    if (!writeFile(prefsPath, EncodeProfileText(PrefText(prefs))))
+    if (!writeFile(prefsPath, EncodeProfileText(withLineEnd(PrefText(prefs), lineEnds[0]))))
         return false;
-    if (!writeFile(userPath, EncodeProfileText(PrefText(user))))
+    if (!writeFile(userPath, EncodeProfileText(withLineEnd(PrefText(user), lineEnds[1]))))
         return false;
+    if (!writeChrome && !writeContent)
+        return true;
     // A profile Firefox has never started with a style sheet has no chrome folder yet.
     if (!previewing && !QFileInfo(chromeDir).isDir()) {
         // The profile folder exists (prefs.js was just written into it): one level to make.
@@ -401,9 +446,9 @@ bool ApplyFirefoxSettings(const FirefoxLocation& location, const QString& profil
         }
         location.adoptNew(chromeDir);
     }
-    if (!writeFile(chromePath, EncodeProfileText(StyleText(chrome))))
+    if (writeChrome && !writeFile(chromePath, EncodeProfileText(withLineEnd(chromeText, lineEnds[2]))))
         return false;
-    return writeFile(contentPath, EncodeProfileText(StyleText(content)));
+    return !writeContent || writeFile(contentPath, EncodeProfileText(withLineEnd(contentText, lineEnds[3])));
 }
 
 QString WriteErrorReason(int errorNumber)
