@@ -1,5 +1,7 @@
 #include "SystemHelperChannel.h"
 
+#include "Interfaces.h"
+#include "Kernel.h"
 #include "Messages.h"
 #include "RootSplit.h"
 #include "SystemHelperClient.h"
@@ -44,6 +46,25 @@ QString shownName(const SystemChange& change)
         break;
     }
     return change.path;
+}
+
+// Why the system refused a change, said so that the user knows what to do about it; the
+// helper's own words where there is nothing better to say.
+QString reasonFor(const SystemChange& change, const privileged::EntryAnswer& answer)
+{
+    if (change.kind == SystemChange::Kind::InterfaceMtu &&
+        !privileged::interfaceExists(platform::interfaceNameBytes(change.name)))
+        return msg::MESSAGE_SYSTEM_REASON_NO_INTERFACE;
+    const QByteArray& error = answer.errorName;
+    if (error == "EROFS")
+        return msg::MESSAGE_SYSTEM_REASON_READONLY;
+    if (error == "ENODEV" || error == "ENXIO")
+        return msg::MESSAGE_SYSTEM_REASON_NO_INTERFACE;
+    if (error == "EINVAL" || error == "ERANGE")
+        return msg::MESSAGE_SYSTEM_REASON_VALUE;
+    if (error == "EACCES" || error == "EPERM")
+        return msg::MESSAGE_SYSTEM_REASON_DENIED;
+    return answer.text;
 }
 
 } // namespace
@@ -107,7 +128,8 @@ SystemChangeOutcome SystemHelperChannel::apply(const QList<SystemChange>& change
             break;
         case SystemChange::Kind::InterfaceMtu:
             // The interface's name goes back as the bytes the kernel gave for it.
-            plan.entries.append(privileged::PlanEntry::interfaceMtu(change.name.toLocal8Bit(), change.mtu));
+            plan.entries.append(
+                privileged::PlanEntry::interfaceMtu(platform::interfaceNameBytes(change.name), change.mtu));
             break;
         case SystemChange::Kind::WriteFile:
         case SystemChange::Kind::RemoveFile: {
@@ -156,14 +178,43 @@ SystemChangeOutcome SystemHelperChannel::apply(const QList<SystemChange>& change
     case Status::Completed:
         break;
     }
+    // The helper makes a plan all or none. The entry that stopped it, when one did, is named
+    // with its reason; everything else of the plan is as it was.
+    const QList<privileged::EntryAnswer>& answers = result.answers.entries;
+    const auto changeOf = [&](const privileged::EntryAnswer& answer) -> const SystemChange* {
+        return answer.entry >= 1 && answer.entry <= changes.size() ? &changes.at(answer.entry - 1) : nullptr;
+    };
+    // The helper stops at the change the system refused and answers those before it as undone
+    // (or failed, if one could not be put back): the cause is the last failure. A plan refused
+    // before anything was made names the entry at fault.
+    using S = privileged::EntryAnswer::Status;
+    const privileged::EntryAnswer* cause = nullptr;
+    for (const privileged::EntryAnswer& answer : answers)
+        if (answer.status == S::Failed && changeOf(answer))
+            cause = &answer;
+    for (const privileged::EntryAnswer& answer : answers)
+        if (!cause && answer.status == S::Refused && changeOf(answer) &&
+            !answer.text.startsWith(QLatin1String("not applied")))
+            cause = &answer;
+    bool allAsBefore = cause != nullptr;
+    for (const privileged::EntryAnswer& answer : answers)
+        if (&answer != cause && (answer.status == S::Ok || answer.status == S::Failed))
+            allAsBefore = false;
+    if (cause && allAsBefore) {
+        outcome.error = msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(shownName(*changeOf(*cause)),
+                                                              reasonFor(*changeOf(*cause), *cause));
+        return outcome;
+    }
     QStringList failed;
-    for (const privileged::EntryAnswer& answer : std::as_const(result.answers.entries)) {
+    for (const privileged::EntryAnswer& answer : answers) {
         if (answer.status == privileged::EntryAnswer::Status::Ok)
             continue;
-        const QString what = answer.entry >= 1 && answer.entry <= changes.size()
-                                 ? shownName(changes.at(answer.entry - 1))
-                                 : QString();
-        failed << (what.isEmpty() ? answer.text : what + QStringLiteral(": ") + answer.text);
+        const SystemChange* change = changeOf(answer);
+        const QString what = change ? shownName(*change) : QString();
+        const QString why = change && answer.status != privileged::EntryAnswer::Status::Undone
+                                ? reasonFor(*change, answer)
+                                : answer.text;
+        failed << (what.isEmpty() ? why : what + QStringLiteral(": ") + why);
     }
     if (!failed.isEmpty())
         outcome.error = msg::MESSAGE_SYSTEM_CHANGE_FAILED.arg(failed.join(QStringLiteral("; ")));

@@ -198,6 +198,13 @@ const char k_MESSAGE_SYSTEM_AUTH_CANCELLED[] = "Die Anmeldung als Administrator 
 const char k_MESSAGE_SYSTEM_NOT_AUTHORIZED[] = "Die Änderung am System wurde nicht erlaubt. Am System wurde nichts geändert.";
 const char k_MESSAGE_SYSTEM_HELPER_FAILED[] = "Das Hilfsprogramm für Änderungen am System konnte nicht ausgeführt werden: %1";
 const char k_MESSAGE_SYSTEM_CHANGE_FAILED[] = "Nicht alle Änderungen am System wurden vorgenommen: %1";
+const char k_MESSAGE_SYSTEM_CHANGE_UNDONE[] = "%1 konnte nicht geändert werden: %2 Die anderen Änderungen wurden zurückgenommen, am System hat sich nichts geändert.";
+const char k_MESSAGE_SYSTEM_REASON_READONLY[] = "Der Ordner ist schreibgeschützt eingehängt.";
+const char k_MESSAGE_SYSTEM_REASON_NO_INTERFACE[] = "Die Netzwerkschnittstelle gibt es nicht mehr.";
+const char k_MESSAGE_SYSTEM_REASON_VALUE[] = "Das System nimmt diesen Wert nicht an.";
+const char k_MESSAGE_SYSTEM_REASON_DENIED[] = "Das System verweigert den Zugriff.";
+const char k_MESSAGE_SYSTEM_NEXT_START[] = "Beim nächsten Start setzt %1 diesen Wert: %2";
+const char k_MESSAGE_SYSTEM_OUT_OF_RANGE[] = "%1 muss zwischen %2 und %3 liegen.";
 const char k_MESSAGE_APPLIED_LIVE[] = "Die geänderten Einstellungen sind sofort wirksam und bleiben auch nach einem Neustart erhalten. Ein geänderter MTU-Wert gilt, bis die Verbindung das nächste Mal aufgebaut wird.";
 const char k_MESSAGE_CHANGES_LIST[] = "Folgendes wird geändert (alt → neu):";
 const char k_MESSAGE_NO_CHANGES[] = "Es wird nichts geändert.";
@@ -472,6 +479,13 @@ QString MESSAGE_SYSTEM_AUTH_CANCELLED = QString::fromUtf8(k_MESSAGE_SYSTEM_AUTH_
 QString MESSAGE_SYSTEM_NOT_AUTHORIZED = QString::fromUtf8(k_MESSAGE_SYSTEM_NOT_AUTHORIZED);
 QString MESSAGE_SYSTEM_HELPER_FAILED = QString::fromUtf8(k_MESSAGE_SYSTEM_HELPER_FAILED);
 QString MESSAGE_SYSTEM_CHANGE_FAILED = QString::fromUtf8(k_MESSAGE_SYSTEM_CHANGE_FAILED);
+QString MESSAGE_SYSTEM_CHANGE_UNDONE = QString::fromUtf8(k_MESSAGE_SYSTEM_CHANGE_UNDONE);
+QString MESSAGE_SYSTEM_REASON_READONLY = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_READONLY);
+QString MESSAGE_SYSTEM_REASON_NO_INTERFACE = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_NO_INTERFACE);
+QString MESSAGE_SYSTEM_REASON_VALUE = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_VALUE);
+QString MESSAGE_SYSTEM_REASON_DENIED = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_DENIED);
+QString MESSAGE_SYSTEM_NEXT_START = QString::fromUtf8(k_MESSAGE_SYSTEM_NEXT_START);
+QString MESSAGE_SYSTEM_OUT_OF_RANGE = QString::fromUtf8(k_MESSAGE_SYSTEM_OUT_OF_RANGE);
 QString MESSAGE_APPLIED_LIVE = QString::fromUtf8(k_MESSAGE_APPLIED_LIVE);
 QString MESSAGE_CHANGES_LIST = QString::fromUtf8(k_MESSAGE_CHANGES_LIST);
 QString MESSAGE_NO_CHANGES = QString::fromUtf8(k_MESSAGE_NO_CHANGES);
@@ -758,6 +772,13 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_SYSTEM_NOT_AUTHORIZED", &MESSAGE_SYSTEM_NOT_AUTHORIZED, k_MESSAGE_SYSTEM_NOT_AUTHORIZED},
         {"MESSAGE_SYSTEM_HELPER_FAILED", &MESSAGE_SYSTEM_HELPER_FAILED, k_MESSAGE_SYSTEM_HELPER_FAILED},
         {"MESSAGE_SYSTEM_CHANGE_FAILED", &MESSAGE_SYSTEM_CHANGE_FAILED, k_MESSAGE_SYSTEM_CHANGE_FAILED},
+        {"MESSAGE_SYSTEM_CHANGE_UNDONE", &MESSAGE_SYSTEM_CHANGE_UNDONE, k_MESSAGE_SYSTEM_CHANGE_UNDONE},
+        {"MESSAGE_SYSTEM_REASON_READONLY", &MESSAGE_SYSTEM_REASON_READONLY, k_MESSAGE_SYSTEM_REASON_READONLY},
+        {"MESSAGE_SYSTEM_REASON_NO_INTERFACE", &MESSAGE_SYSTEM_REASON_NO_INTERFACE, k_MESSAGE_SYSTEM_REASON_NO_INTERFACE},
+        {"MESSAGE_SYSTEM_REASON_VALUE", &MESSAGE_SYSTEM_REASON_VALUE, k_MESSAGE_SYSTEM_REASON_VALUE},
+        {"MESSAGE_SYSTEM_REASON_DENIED", &MESSAGE_SYSTEM_REASON_DENIED, k_MESSAGE_SYSTEM_REASON_DENIED},
+        {"MESSAGE_SYSTEM_NEXT_START", &MESSAGE_SYSTEM_NEXT_START, k_MESSAGE_SYSTEM_NEXT_START},
+        {"MESSAGE_SYSTEM_OUT_OF_RANGE", &MESSAGE_SYSTEM_OUT_OF_RANGE, k_MESSAGE_SYSTEM_OUT_OF_RANGE},
         {"MESSAGE_APPLIED_LIVE", &MESSAGE_APPLIED_LIVE, k_MESSAGE_APPLIED_LIVE},
         {"MESSAGE_CHANGES_LIST", &MESSAGE_CHANGES_LIST, k_MESSAGE_CHANGES_LIST},
         {"MESSAGE_NO_CHANGES", &MESSAGE_NO_CHANGES, k_MESSAGE_NO_CHANGES},

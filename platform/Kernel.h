@@ -11,7 +11,8 @@ namespace platform {
 
 struct KernelInterface
 {
-    QString name;          // "eth0", "wlp2s0": also the name the user sees
+    QString name;          // "eth0", "wlp2s0": also the name the user sees (interfaceNameText)
+    QByteArray rawName;    // the kernel's bytes for it
     bool wireless = false; // the kernel gives it a wireless extension or an 802.11 PHY
     bool ethernet = false; // an Ethernet-type link that is not wireless
     int mtu = 0;
@@ -22,6 +23,13 @@ struct KernelInterface
 bool isKernelParameterName(const QString& name);
 std::optional<QString> readKernelParameter(const QString& name);
 bool writeKernelParameter(const QString& name, const QString& value, QString* error = nullptr);
+
+// Linux names an interface by up to 15 bytes of any value but '/', ':', NUL and blanks; they
+// need not be UTF-8. The text shown for a name is its UTF-8 reading, with each byte that is not
+// part of one standing as U+DC80 + byte (as Python's "surrogateescape"), so that the text
+// turns back into exactly the bytes the kernel gave.
+QString interfaceNameText(const QByteArray& bytes);
+QByteArray interfaceNameBytes(const QString& text);
 
 // The interfaces of this network namespace except loopback, in the kernel's index order.
 QList<KernelInterface> listKernelInterfaces();

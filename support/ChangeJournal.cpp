@@ -141,6 +141,7 @@ struct ChangeJournal::Prior
     // kernel parameter / interface MTU
     QString param;
     std::optional<QString> text;
+    QString note;
 
     QString oldText() const
     {
@@ -354,6 +355,7 @@ void ChangeJournal::beginSession(const QString& title)
 {
     if (m_sessionDepth++ > 0)
         return;
+    ++m_sessionNumber;
     m_sessionTitle = title;
     m_sessionFolder.clear();
     m_sessionOrder.clear();
@@ -561,6 +563,7 @@ QList<ChangeItem> ChangeJournal::preview(const std::function<void()>& action)
         ChangeItem item;
         item.kind = p.kind;
         item.what = p.what;
+        item.note = p.note;
         switch (p.kind) {
         case ChangeItem::Kind::RegistryValue: {
             item.oldText = valueText(p.value);
@@ -779,6 +782,14 @@ bool ChangeJournal::setKernelParameter(const QString& name, const QString& value
         return true;
     }
     return m_kernel.write(name, value, error);
+}
+
+void ChangeJournal::noteKernelParameter(const QString& name, const QString& note)
+{
+    if (!m_previewing)
+        return;
+    if (const std::shared_ptr<Prior> prior = m_previewPriors.value(QStringLiteral("sysctl:") + name))
+        prior->note = note;
 }
 
 std::optional<int> ChangeJournal::interfaceMtu(const QString& name) const
@@ -1032,6 +1043,8 @@ QString DescribeChanges(const QList<ChangeItem>& items)
         lines << QStringLiteral("%1: %2 → %3")
                      .arg(item.what, item.oldText.isEmpty() ? none : item.oldText,
                           item.newText.isEmpty() ? none : item.newText);
+        if (!item.note.isEmpty())
+            lines << QStringLiteral("   ") + item.note;
     }
     return lines.join(QLatin1Char('\n'));
 }

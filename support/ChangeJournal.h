@@ -32,6 +32,7 @@ struct ChangeItem
     QString what;    // "HKEY_LOCAL_MACHINE\...\Parameters\DefaultTTL", "/etc/hosts", "eth0"
     QString oldText; // empty: the value or file did not exist
     QString newText; // empty: the value or file is removed
+    QString note;    // what the user should know beside it (a file that overrules it at start)
     bool operator==(const ChangeItem&) const = default;
 };
 
@@ -78,6 +79,8 @@ public:
     // A session groups the changes of one user action into one backup, made on the first change.
     void beginSession(const QString& title);
     void endSession();
+    // Different for every session, 0 outside one: whether changes were made in the same one.
+    quint64 sessionNumber() const { return m_sessionDepth > 0 ? m_sessionNumber : 0; }
     bool previewing() const { return m_previewing; }
 
     // Runs the action without changing anything; returns what it would have changed.
@@ -97,6 +100,8 @@ public:
     std::optional<QByteArray> readFile(const QString& path) const;
 
     bool setKernelParameter(const QString& name, const QString& value, QString* error = nullptr);
+    // In a preview, a note shown with the parameter's change.
+    void noteKernelParameter(const QString& name, const QString& note);
     std::optional<QString> kernelParameter(const QString& name) const;
     bool setInterfaceMtu(const QString& name, int mtu, QString* error = nullptr);
     std::optional<int> interfaceMtu(const QString& name) const;
@@ -151,6 +156,7 @@ private:
     KernelAccess m_kernel;
 
     int m_sessionDepth = 0;
+    quint64 m_sessionNumber = 0;
     QString m_sessionTitle;
     QString m_sessionFolder; // empty until the first change of the session
     QList<QString> m_sessionOrder;

@@ -1,11 +1,11 @@
 #include "SystemPage.h"
 
 #include "AppContext.h"
+#include "ChangeJournal.h"
+#include "ChangeQuestion.h"
 #include "Dialogs.h"
 #include "Messages.h"
 #include "MtuPage.h"
-#include "ChangeJournal.h"
-#include "ChangeQuestion.h"
 #include "SystemStore.h"
 #include "UserAction.h"
 #include "ui_SystemPage.h"
@@ -54,6 +54,8 @@ SystemPage::SystemPage(AppContext& context, QWidget* parent)
 
     for (QSpinBox* spin : {ui->SpinEdit_MTU, ui->SpinEdit_RWIN, ui->SpinEdit_TTL})
         spin->setGroupSeparatorShown(false);
+    // A TTL is one byte on the wire: the field offers only what the target takes.
+    ui->SpinEdit_TTL->setMaximum(store().ttlMaximum());
     updateEnabledFields();
 
     connect(ui->AdvGlowButton_Set_System, &QPushButton::clicked, this,
@@ -95,7 +97,8 @@ SystemStore& SystemPage::store()
 void SystemPage::RefreshTexts()
 {
     const bool qos = store().has(SystemFeature::QosReservation);
-    const bool security = store().has(SystemFeature::NetworkSearch) || store().has(SystemFeature::AdminShares);
+    const bool security =
+        store().has(SystemFeature::NetworkSearch) || store().has(SystemFeature::AdminShares);
     m_qosAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
     m_securityAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
     m_qosAbsent->setVisible(!qos);

@@ -3,8 +3,13 @@
 #include "AppContext.h"
 #include "ChangeJournal.h"
 #include "Kernel.h"
+#include "Messages.h"
+#include "SysctlConfig.h"
 #include "tarn_REG.h"
 
+#include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -110,15 +115,37 @@ int field(qint64 value, int low, int high)
 
 } // namespace
 
-KernelSystemStore::KernelSystemStore(ChangeJournal& journal, QString dropInPath)
-    : m_journal(journal), m_dropInPath(std::move(dropInPath))
+KernelSystemStore::KernelSystemStore(ChangeJournal& journal, QString dropInPath, QString sysctlRoot)
+    : m_journal(journal), m_dropInPath(std::move(dropInPath)), m_sysctlRoot(std::move(sysctlRoot))
 {
+}
+
+QString KernelSystemStore::shownDropIn() const
+{
+    const QString root = QDir::cleanPath(m_sysctlRoot);
+    if (root == QLatin1String("/") || !m_dropInPath.startsWith(root + QLatin1Char('/')))
+        return m_dropInPath;
+    return m_dropInPath.mid(root.size());
 }
 
 QString KernelSystemStore::systemValue(const QString& parameter) const
 {
+    // A value of the configuration that the kernel could not take is no value to go back to.
+    const auto usable = [&](const QString& value) {
+        const QList<qint64> parts = numbers(value);
+        return !parts.isEmpty() && parts.size() == numbers(kernelDefault(parameter)).size() &&
+               (parameter != kernel_param::DefaultTtl ||
+                (parts.first() >= 1 && parts.first() <= kKernelTtlMax));
+    };
+    const SysctlConfig config(m_sysctlRoot);
+    if (const std::optional<SysctlSetting> setting = config.valueAtStart(parameter, shownDropIn());
+        setting && usable(setting->value))
+        return setting->value;
     if (const std::optional<QString> original = m_journal.originalKernelParameter(parameter))
         return *original;
+    // Never changed by the program: what it holds now is the administrator's or the kernel's.
+    if (const std::optional<QString> now = m_journal.kernelParameter(parameter); now && usable(*now))
+        return *now;
     return kernelDefault(parameter);
 }
 
@@ -137,6 +164,7 @@ AdapterList KernelSystemStore::adapters()
 {
     AdapterList list;
     for (const platform::KernelInterface& iface : platform::listKernelInterfaces()) {
+        // The name stands for the kernel's bytes exactly (platform::interfaceNameBytes).
         NetworkAdapter adapter{iface.name, iface.name, AdapterKind::Other};
         if (iface.wireless)
             adapter.kind = AdapterKind::Wireless;
@@ -178,7 +206,7 @@ void KernelSystemStore::readSystemSettings(SystemControls& controls)
 
     const qint64 systemTtl = systemValue(DefaultTtl).toLongLong();
     const qint64 ttl = number(DefaultTtl, systemTtl);
-    controls.SpinEdit_TTL = field(ttl, kTtlMin, kTtlMax);
+    controls.SpinEdit_TTL = field(ttl, kTtlMin, kKernelTtlMax);
     controls.ttlMode = ttl != systemTtl ? TtlMode::RadioButton_TTL2 : TtlMode::RadioButton_TTL1;
 
     controls.CheckBox_PMTUDiscovery = number(NoPmtuDiscovery, 0) == 0;
@@ -196,13 +224,118 @@ void KernelSystemStore::readSystemSettings(SystemControls& controls)
     controls.CheckBox_Network_AutoShareWks_Enabled = false;
 }
 
+void KernelSystemStore::Prior::add(const Prior& other)
+{
+    // The earliest state of each thing is the one to go back to.
+    for (const auto& entry : other.parameters) {
+        const bool known = std::any_of(parameters.cbegin(), parameters.cend(),
+                                       [&](const auto& p) { return p.first == entry.first; });
+        if (!known)
+            parameters.append(entry);
+    }
+    for (const auto& entry : other.mtus) {
+        const bool known =
+            std::any_of(mtus.cbegin(), mtus.cend(), [&](const auto& m) { return m.first == entry.first; });
+        if (!known)
+            mtus.append(entry);
+    }
+    if (other.hasFile && !hasFile) {
+        hasFile = true;
+        file = other.file;
+    }
+}
+
 void KernelSystemStore::set(const QString& parameter, const QString& value)
 {
-    if (m_journal.kernelParameter(parameter) == value)
+    const std::optional<QString> before = m_journal.kernelParameter(parameter);
+    if (before == value)
         return;
+    if (!m_journal.previewing())
+        m_pending.add(Prior{{{parameter, before}}, {}, false, {}});
     QString error;
     if (!m_journal.setKernelParameter(parameter, value, &error))
-        throw tarn_REG::RegistryWriteError(parameter);
+        abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(parameter, error));
+}
+
+void KernelSystemStore::setMtu(const QString& name, int mtu)
+{
+    const std::optional<int> before = m_journal.interfaceMtu(name);
+    if (before == mtu)
+        return;
+    if (!m_journal.previewing() && before)
+        m_pending.add(Prior{{}, {{name, *before}}, false, {}});
+    QString error;
+    if (!m_journal.setInterfaceMtu(name, mtu, &error))
+        abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(name + QStringLiteral(" (MTU)"), error));
+}
+
+void KernelSystemStore::writeDropIn(const QByteArray& text)
+{
+    const std::optional<QByteArray> current = m_journal.readFile(m_dropInPath);
+    if (text.isEmpty() ? !current : current == text)
+        return;
+    if (!m_journal.previewing())
+        m_pending.add(Prior{{}, {}, true, current});
+    QString error;
+    const bool done = text.isEmpty() ? m_journal.removeFile(m_dropInPath, &error)
+                                     : m_journal.writeFile(m_dropInPath, text, &error);
+    if (!done)
+        abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(m_dropInPath, error));
+}
+
+bool KernelSystemStore::putBack(const Prior& prior, QString* error)
+{
+    bool ok = true;
+    for (const auto& [name, value] : prior.parameters)
+        if (value && m_journal.kernelParameter(name) != value)
+            ok = m_journal.setKernelParameter(name, *value, error) && ok;
+    for (const auto& [name, mtu] : prior.mtus)
+        if (m_journal.interfaceMtu(name) != mtu)
+            ok = m_journal.setInterfaceMtu(name, mtu, error) && ok;
+    if (prior.hasFile && m_journal.readFile(m_dropInPath) != prior.file)
+        ok = (prior.file ? m_journal.writeFile(m_dropInPath, *prior.file, error)
+                         : m_journal.removeFile(m_dropInPath, error)) &&
+             ok;
+    return m_journal.flushSystemChanges(error) && ok;
+}
+
+void KernelSystemStore::abandon(const QString& text)
+{
+    if (m_journal.previewing())
+        throw tarn_REG::RegistryWriteError(text, tarn_REG::RegistryWriteError::Reason::Shown);
+    // What this apply set but the system did not take goes back too: made here already (without
+    // a helper) or only collected, it must not be made later.
+    Prior prior = m_pending;
+    if (m_session != 0 && m_session == m_journal.sessionNumber())
+        prior.add(m_made);
+    m_pending = {};
+    m_made = {};
+    QString error;
+    if (!prior.isEmpty() && !putBack(prior, &error))
+        throw tarn_REG::RegistryWriteError(text + QLatin1Char('\n') +
+                                               msg::MESSAGE_SYSTEM_CHANGE_FAILED.arg(error),
+                                           tarn_REG::RegistryWriteError::Reason::Shown);
+    throw tarn_REG::RegistryWriteError(text, tarn_REG::RegistryWriteError::Reason::Shown);
+}
+
+void KernelSystemStore::flushSystemChanges()
+{
+    if (m_journal.previewing())
+        return;
+    const quint64 session = m_journal.sessionNumber();
+    if (session == 0 || session != m_session) {
+        m_made = {};
+        m_session = session;
+    }
+    // Where a helper makes the changes, they are made here, all at once, and its refusal is the
+    // apply's. The helper has put back what it made of them itself.
+    QString error;
+    if (!m_journal.flushSystemChanges(&error)) {
+        m_pending = {};
+        abandon(error);
+    }
+    m_made.add(m_pending);
+    m_pending = {};
 }
 
 void KernelSystemStore::applyAdapterMtu(const AdapterList& adapters, int selectedEntry,
@@ -214,30 +347,24 @@ void KernelSystemStore::applyAdapterMtu(const AdapterList& adapters, int selecte
             names << adapter.InterfaceKey;
     else if (selectedEntry >= 1 && selectedEntry <= adapters.size())
         names << adapters.at(selectedEntry - 1).InterfaceKey;
-    for (const QString& name : names) {
-        const int mtu =
-            controls.mtuMode == MtuMode::RadioButton_MTU2 ? controls.SpinEdit_MTU : systemMtu(name);
-        if (m_journal.interfaceMtu(name) == mtu)
-            continue;
-        QString error;
-        if (!m_journal.setInterfaceMtu(name, mtu, &error))
-            throw tarn_REG::RegistryWriteError(name);
-    }
+    // Every interface is there before any of them changes.
+    for (const QString& name : std::as_const(names))
+        if (!platform::interfaceMtu(name))
+            abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(name + QStringLiteral(" (MTU)"),
+                                                          msg::MESSAGE_SYSTEM_REASON_NO_INTERFACE));
+    for (const QString& name : std::as_const(names))
+        setMtu(name, controls.mtuMode == MtuMode::RadioButton_MTU2 ? controls.SpinEdit_MTU : systemMtu(name));
     flushSystemChanges();
-}
-
-void KernelSystemStore::flushSystemChanges()
-{
-    // Where a helper makes the changes, they are made here, all at once, and its refusal is the
-    // apply's.
-    QString error;
-    if (!m_journal.flushSystemChanges(&error))
-        throw tarn_REG::RegistryWriteError(error, tarn_REG::RegistryWriteError::Reason::Shown);
 }
 
 void KernelSystemStore::applySystemSettings(const SystemControls& controls)
 {
     using namespace kernel_param;
+    if (controls.ttlMode == TtlMode::RadioButton_TTL2 &&
+        (controls.SpinEdit_TTL < 1 || controls.SpinEdit_TTL > kKernelTtlMax))
+        abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(
+            DefaultTtl, msg::MESSAGE_SYSTEM_OUT_OF_RANGE.arg(QStringLiteral("TTL"), QStringLiteral("1"),
+                                                             QString::number(kKernelTtlMax))));
     // The receive window is the middle of the three receive-buffer sizes; the other two follow
     // only as far as they must to keep the three in order.
     const QString currentRmem = m_journal.kernelParameter(ReceiveMemory).value_or(systemValue(ReceiveMemory));
@@ -262,32 +389,84 @@ void KernelSystemStore::applySystemSettings(const SystemControls& controls)
     set(Timestamps, controls.CheckBox_Tcp1323Opts ? QStringLiteral("1") : QStringLiteral("0"));
 
     // What differs from the system's own values lasts beyond a restart; the rest has no line.
-    const QByteArray text = dropInText();
-    const std::optional<QByteArray> current = m_journal.readFile(m_dropInPath);
-    QString error;
-    if (text.isEmpty()) {
-        if (current && !m_journal.removeFile(m_dropInPath, &error))
-            throw tarn_REG::RegistryWriteError(m_dropInPath);
-    } else if (current != text && !m_journal.writeFile(m_dropInPath, text, &error)) {
-        throw tarn_REG::RegistryWriteError(m_dropInPath);
-    }
+    writeDropIn(dropInText());
+    noteLaterFiles();
     flushSystemChanges();
 }
 
+void KernelSystemStore::noteLaterFiles()
+{
+    if (!m_journal.previewing())
+        return;
+    // A file read after the drop-in sets the parameter at start, whatever the drop-in says.
+    const SysctlConfig config(m_sysctlRoot);
+    for (const QString& parameter : ownedParameters()) {
+        const std::optional<SysctlSetting> later = config.setAfter(shownDropIn(), parameter);
+        const std::optional<QString> value = m_journal.kernelParameter(parameter);
+        if (later && value && later->value != *value)
+            m_journal.noteKernelParameter(parameter,
+                                          msg::MESSAGE_SYSTEM_NEXT_START.arg(later->file, later->value));
+    }
+}
+
+namespace {
+
+// The comment the program puts at the top of its file, and the one it put there before.
+const QByteArray kHeader =
+    "# Written by Kestrune Linkpace 3: the network values chosen there, applied at every start.\n"
+    "# Linkpace rewrites its own lines; choose \"let the system decide\" there to remove one. Other\n"
+    "# lines stay as they are.\n";
+
+bool isHeaderLine(const QByteArray& line)
+{
+    return line.startsWith("# Written by Kestrune Linkpace") || line.startsWith("# Linkpace rewrites") ||
+           line == "# lines stay as they are.";
+}
+
+} // namespace
+
 QByteArray KernelSystemStore::dropInText() const
 {
-    QByteArray lines;
     // Only what the program changed has a line: a value another tool set stays that tool's.
+    QHash<QString, QString> wanted;
     for (const QString& parameter : ownedParameters()) {
         const std::optional<QString> value = m_journal.kernelParameter(parameter);
-        const std::optional<QString> original = m_journal.originalKernelParameter(parameter);
-        if (!value || !original || *value == *original)
+        if (!value || !m_journal.originalKernelParameter(parameter) || *value == systemValue(parameter))
             continue;
-        lines += parameter.toLatin1() + " = " + value->toLatin1() + '\n';
+        wanted.insert(parameter, *value);
     }
-    if (lines.isEmpty())
+    const auto line = [&](const QString& parameter) -> QByteArray {
+        return parameter.toLatin1() + " = " + wanted.value(parameter).toLatin1();
+    };
+
+    // The program's lines are those of the parameters it owns, wherever they stand and however
+    // they are spelled; each takes the place of the first of them, the rest go. Every other line
+    // is kept as it is, where it is.
+    QList<QByteArray> lines = m_journal.readFile(m_dropInPath).value_or(QByteArray()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QList<QByteArray> out;
+    QSet<QString> written;
+    for (const QByteArray& existing : std::as_const(lines)) {
+        if (isHeaderLine(existing))
+            continue;
+        const QString key = sysctlLineKey(existing);
+        if (!key.isEmpty() && ownedParameters().contains(key)) {
+            if (wanted.contains(key) && !written.contains(key)) {
+                out << line(key);
+                written.insert(key);
+            }
+            continue;
+        }
+        out << existing;
+    }
+    for (const QString& parameter : ownedParameters())
+        if (wanted.contains(parameter) && !written.contains(parameter))
+            out << line(parameter);
+    const bool foreign =
+        std::any_of(out.cbegin(), out.cend(), [](const QByteArray& l) { return !l.trimmed().isEmpty(); });
+    if (!foreign)
         return {};
-    return "# Written by Kestrune Linkpace 3: the network values chosen there, applied at every start.\n"
-           "# Linkpace rewrites this file; choose \"let the system decide\" there to remove a line.\n" +
-           lines;
+    QByteArray text = out.join('\n') + '\n';
+    return wanted.isEmpty() ? text : kHeader + text;
 }

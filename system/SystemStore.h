@@ -31,6 +31,8 @@ public:
     virtual void applyAdminShares(const SystemControls& controls) = 0;
 
     virtual bool has(SystemFeature feature) const = 0;
+    // The largest TTL the target takes (the field's own limit on the emulated computer).
+    virtual int ttlMaximum() const = 0;
     // Whether changes act at once (and a restart is not what makes them take effect).
     virtual bool changesAreLive() const = 0;
 };
@@ -50,6 +52,7 @@ public:
     void applyQosSetting(const SystemControls& controls) override;
     void applyAdminShares(const SystemControls& controls) override;
     bool has(SystemFeature) const override { return true; }
+    int ttlMaximum() const override { return kTtlMax; }
     bool changesAreLive() const override { return false; }
 
 private:
@@ -69,11 +72,14 @@ inline const QString ReceiveMemory = QStringLiteral("net.ipv4.tcp_rmem");
 
 // This computer: live kernel parameters (kept for the next start in one drop-in file the
 // program owns) and the interfaces' MTUs. Every read and write goes through the journal, so a
-// preview sees its own changes and every change is backed up.
+// preview sees its own changes and every change is backed up. An apply is made all or none:
+// every value is checked first, and when the system refuses one anyway, what the open session
+// already made through this store is put back.
 class KernelSystemStore : public SystemStore
 {
 public:
-    KernelSystemStore(ChangeJournal& journal, QString dropInPath);
+    // `sysctlRoot` stands for "/" where the sysctl configuration is read (a test's own folders).
+    KernelSystemStore(ChangeJournal& journal, QString dropInPath, QString sysctlRoot = QStringLiteral("/"));
 
     AdapterList adapters() override;
     void readAdapterMtu(const AdapterList& adapters, int selectedEntry, SystemControls& controls) override;
@@ -84,20 +90,47 @@ public:
     void applyQosSetting(const SystemControls&) override {}
     void applyAdminShares(const SystemControls&) override {}
     bool has(SystemFeature) const override { return false; }
+    int ttlMaximum() const override { return kKernelTtlMax; }
     bool changesAreLive() const override { return true; }
 
-    // The value a "let the system decide" choice stands for: what this computer had before
-    // the program first changed it, else the kernel's default.
+    static constexpr int kKernelTtlMax = 255;
+
+    // The value a "let the system decide" choice stands for: what the system's own
+    // configuration sets at start (any file but the program's drop-in), else what this computer
+    // had before the program first changed it, else what it has now (the program never changed
+    // it), else the kernel's default.
     QString systemValue(const QString& parameter) const;
     int systemMtu(const QString& interfaceName) const;
-    // The drop-in file's text for the parameters that differ from the system's own values.
+    // The drop-in file's new text: a line for each parameter that differs from the system's own
+    // value, and every line the program did not write kept as it stands. Empty: no file.
     QByteArray dropInText() const;
 
 private:
+    // What was there before the store changed it, to put back.
+    struct Prior
+    {
+        QList<std::pair<QString, std::optional<QString>>> parameters;
+        QList<std::pair<QString, int>> mtus;
+        bool hasFile = false;
+        std::optional<QByteArray> file;
+        bool isEmpty() const { return parameters.isEmpty() && mtus.isEmpty() && !hasFile; }
+        void add(const Prior& other);
+    };
+
     void flushSystemChanges();
+    [[noreturn]] void abandon(const QString& text);
+    bool putBack(const Prior& prior, QString* error);
+    void noteLaterFiles();
+    QString shownDropIn() const;
     qint64 number(const QString& parameter, qint64 fallback) const;
     void set(const QString& parameter, const QString& value);
+    void setMtu(const QString& name, int mtu);
+    void writeDropIn(const QByteArray& text);
 
     ChangeJournal& m_journal;
     QString m_dropInPath;
+    QString m_sysctlRoot;
+    quint64 m_session = 0; // the session of m_made
+    Prior m_made;          // made (flushed) in that session
+    Prior m_pending;       // set since the last flush
 };

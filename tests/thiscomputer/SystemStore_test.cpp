@@ -53,9 +53,12 @@ protected:
         REQUIRE_SANDBOX();
         // Every test starts from the kernel's own values and no drop-in file.
         const std::pair<QString, QString> defaults[] = {
-            {kernel_param::DefaultTtl, QStringLiteral("64")},   {kernel_param::Sack, QStringLiteral("1")},
-            {kernel_param::WindowScaling, QStringLiteral("1")}, {kernel_param::Timestamps, QStringLiteral("1")},
-            {kernel_param::NoPmtuDiscovery, QStringLiteral("0")}, {kernel_param::MtuProbing, QStringLiteral("0")},
+            {kernel_param::DefaultTtl, QStringLiteral("64")},
+            {kernel_param::Sack, QStringLiteral("1")},
+            {kernel_param::WindowScaling, QStringLiteral("1")},
+            {kernel_param::Timestamps, QStringLiteral("1")},
+            {kernel_param::NoPmtuDiscovery, QStringLiteral("0")},
+            {kernel_param::MtuProbing, QStringLiteral("0")},
             {kernel_param::ReceiveMemory, QStringLiteral("4096 131072 6291456")}};
         for (const auto& [name, value] : defaults)
             ASSERT_TRUE(writeKernelParameter(name, value)) << qPrintable(name);
@@ -72,8 +75,8 @@ protected:
     {
         QStringList values;
         for (const QString& name : {kernel_param::DefaultTtl, kernel_param::Sack, kernel_param::WindowScaling,
-                                    kernel_param::Timestamps, kernel_param::NoPmtuDiscovery, kernel_param::MtuProbing,
-                                    kernel_param::ReceiveMemory})
+                                    kernel_param::Timestamps, kernel_param::NoPmtuDiscovery,
+                                    kernel_param::MtuProbing, kernel_param::ReceiveMemory})
             values << name + QLatin1Char('=') + readKernelParameter(name).value_or(QStringLiteral("?"));
         for (const QString& iface : {QStringLiteral("eth0"), QStringLiteral("eth1")})
             values << iface + QLatin1Char('=') + QString::number(platform::interfaceMtu(iface).value_or(-1));
@@ -126,9 +129,14 @@ TEST_F(ThisComputerSystem, ReadsEveryValueFromTheKernel)
     };
     const Case cases[] = {
         {"net.ipv4.ip_default_ttl", "64",
-         [](const SystemControls& c) { return c.ttlMode == TtlMode::RadioButton_TTL1 && c.SpinEdit_TTL == 64; }},
+         [](const SystemControls& c) {
+             return c.ttlMode == TtlMode::RadioButton_TTL1 && c.SpinEdit_TTL == 64;
+         }},
+        // A value the program never changed is the system's own, whoever set it.
         {"net.ipv4.ip_default_ttl", "100",
-         [](const SystemControls& c) { return c.ttlMode == TtlMode::RadioButton_TTL2 && c.SpinEdit_TTL == 100; }},
+         [](const SystemControls& c) {
+             return c.ttlMode == TtlMode::RadioButton_TTL1 && c.SpinEdit_TTL == 100;
+         }},
         {"net.ipv4.tcp_sack", "0", [](const SystemControls& c) { return !c.CheckBox_SackOpts; }},
         {"net.ipv4.tcp_sack", "1", [](const SystemControls& c) { return c.CheckBox_SackOpts; }},
         {"net.ipv4.ip_no_pmtu_disc", "1", [](const SystemControls& c) { return !c.CheckBox_PMTUDiscovery; }},
@@ -136,15 +144,38 @@ TEST_F(ThisComputerSystem, ReadsEveryValueFromTheKernel)
         {"net.ipv4.tcp_mtu_probing", "1", [](const SystemControls& c) { return c.CheckBox_PMTU_BlackHole; }},
         {"net.ipv4.tcp_mtu_probing", "0", [](const SystemControls& c) { return !c.CheckBox_PMTU_BlackHole; }},
         {"net.ipv4.tcp_rmem", "4096 131072 6291456",
-         [](const SystemControls& c) { return c.rwinMode == RwinMode::RadioButton_RWIN1 && c.SpinEdit_RWIN == 131072; }},
+         [](const SystemControls& c) {
+             return c.rwinMode == RwinMode::RadioButton_RWIN1 && c.SpinEdit_RWIN == 131072;
+         }},
         {"net.ipv4.tcp_rmem", "4096 65535 6291456",
-         [](const SystemControls& c) { return c.rwinMode == RwinMode::RadioButton_RWIN3 && c.SpinEdit_RWIN == 65535; }},
+         [](const SystemControls& c) {
+             return c.rwinMode == RwinMode::RadioButton_RWIN1 && c.SpinEdit_RWIN == 65535;
+         }},
     };
     for (const Case& test : cases) {
-        ASSERT_TRUE(writeKernelParameter(QString::fromLatin1(test.parameter), QString::fromLatin1(test.value)));
+        ASSERT_TRUE(
+            writeKernelParameter(QString::fromLatin1(test.parameter), QString::fromLatin1(test.value)));
         SystemControls c;
         store->readSystemSettings(c);
         EXPECT_TRUE(test.shows(c)) << test.parameter << " = " << test.value;
+    }
+    // Once the program has changed a value, anything else than what the system had is its choice.
+    {
+        ASSERT_TRUE(writeKernelParameter(kernel_param::DefaultTtl, QStringLiteral("64")));
+        ASSERT_TRUE(writeKernelParameter(kernel_param::ReceiveMemory, QStringLiteral("4096 131072 6291456")));
+        SystemControls fixed;
+        store->readSystemSettings(fixed);
+        fixed.ttlMode = TtlMode::RadioButton_TTL2;
+        fixed.SpinEdit_TTL = 100;
+        fixed.rwinMode = RwinMode::RadioButton_RWIN3;
+        fixed.SpinEdit_RWIN = 65535;
+        store->applySystemSettings(fixed);
+        SystemControls c;
+        store->readSystemSettings(c);
+        EXPECT_EQ(c.ttlMode, TtlMode::RadioButton_TTL2);
+        EXPECT_EQ(c.SpinEdit_TTL, 100);
+        EXPECT_EQ(c.rwinMode, RwinMode::RadioButton_RWIN3);
+        EXPECT_EQ(c.SpinEdit_RWIN, 65535);
     }
     // Large windows: either of the two switches on shows the box checked.
     ASSERT_TRUE(writeKernelParameter(kernel_param::WindowScaling, QStringLiteral("0")));
@@ -204,9 +235,10 @@ TEST_F(ThisComputerSystem, AppliesLiveAndKeepsTheChoicesInTheDropIn)
 
     // Each changed parameter has one line; the MTU is not a kernel parameter and has none.
     const QString dropIn = QString::fromLatin1(readAll(kDropIn));
-    for (const char* line : {"net.ipv4.ip_default_ttl = 128", "net.ipv4.tcp_sack = 0", "net.ipv4.tcp_window_scaling = 0",
-                             "net.ipv4.tcp_timestamps = 0", "net.ipv4.ip_no_pmtu_disc = 1", "net.ipv4.tcp_mtu_probing = 1",
-                             "net.ipv4.tcp_rmem = 4096 256960 6291456"})
+    for (const char* line :
+         {"net.ipv4.ip_default_ttl = 128", "net.ipv4.tcp_sack = 0", "net.ipv4.tcp_window_scaling = 0",
+          "net.ipv4.tcp_timestamps = 0", "net.ipv4.ip_no_pmtu_disc = 1", "net.ipv4.tcp_mtu_probing = 1",
+          "net.ipv4.tcp_rmem = 4096 256960 6291456"})
         EXPECT_TRUE(dropIn.contains(QString::fromLatin1(line) + QLatin1Char('\n'))) << line;
     EXPECT_FALSE(dropIn.contains(QStringLiteral("mtu =")));
 
@@ -260,7 +292,8 @@ TEST_F(ThisComputerSystem, PreviewListsExactlyTheChangesAndChangesNothing)
         QStringLiteral("net.ipv4.tcp_timestamps: 1 -> 0"),
     };
     for (const QString& line : expected)
-        EXPECT_TRUE(listed.contains(line)) << qPrintable(line) << "\n" << qPrintable(listed.join(QLatin1Char('\n')));
+        EXPECT_TRUE(listed.contains(line)) << qPrintable(line) << "\n"
+                                           << qPrintable(listed.join(QLatin1Char('\n')));
     EXPECT_FALSE(listed.join(QLatin1Char('\n')).contains(QStringLiteral("tcp_sack")));
     // The drop-in file appears in the list with the lines it would get.
     bool dropInListed = false;
@@ -274,10 +307,11 @@ TEST_F(ThisComputerSystem, PreviewListsExactlyTheChangesAndChangesNothing)
     SystemControls same;
     store->readSystemSettings(same);
     store->readAdapterMtu(adapters, 0, same);
-    EXPECT_TRUE(journal->preview([&] {
-                           store->applyAdapterMtu(adapters, 0, same);
-                           store->applySystemSettings(same);
-                       })
+    EXPECT_TRUE(journal
+                    ->preview([&] {
+                        store->applyAdapterMtu(adapters, 0, same);
+                        store->applySystemSettings(same);
+                    })
                     .isEmpty());
 }
 
@@ -392,7 +426,8 @@ TEST_F(ThisComputerSystem, MainWindowTunesThisComputer)
             if (shots.isEmpty())
                 return;
             window->ShowPage(0);
-            window->grab().save(shots + QStringLiteral("/thiscomputer-overview-") + language + QStringLiteral(".png"));
+            window->grab().save(shots + QStringLiteral("/thiscomputer-overview-") + language +
+                                QStringLiteral(".png"));
             window->ShowPage(2);
             for (int sub : {0, 4, 5}) {
                 window->systemPage()->showSubPage(sub);
@@ -400,7 +435,8 @@ TEST_F(ThisComputerSystem, MainWindowTunesThisComputer)
                                     QStringLiteral(".png"));
             }
             window->ShowPage(3);
-            window->grab().save(shots + QStringLiteral("/thiscomputer-ie-") + language + QStringLiteral(".png"));
+            window->grab().save(shots + QStringLiteral("/thiscomputer-ie-") + language +
+                                QStringLiteral(".png"));
             window->ShowPage(0);
         };
         shoot(QStringLiteral("de"));
@@ -408,7 +444,8 @@ TEST_F(ThisComputerSystem, MainWindowTunesThisComputer)
         QAction* english = nullptr;
         if (auto* menu = window->findChild<QMenu*>(QStringLiteral("Sprache1")))
             for (QAction* entry : menu->actions())
-                if (entry->text().contains(QLatin1String("English")) || entry->text().contains(QLatin1String("Englisch")))
+                if (entry->text().contains(QLatin1String("English")) ||
+                    entry->text().contains(QLatin1String("Englisch")))
                     english = entry;
         if (english) {
             english->trigger();
@@ -421,8 +458,9 @@ TEST_F(ThisComputerSystem, MainWindowTunesThisComputer)
     };
     QTemporaryDir machine;
     LinkpaceStartup startup(options);
-    const StartResult result = startup.run({QStringLiteral("linkpace"), QStringLiteral("--this-computer"),
-                                            QStringLiteral("--machine"), machine.filePath(QStringLiteral("m"))});
+    const StartResult result =
+        startup.run({QStringLiteral("linkpace"), QStringLiteral("--this-computer"),
+                     QStringLiteral("--machine"), machine.filePath(QStringLiteral("m"))});
     EXPECT_EQ(result.outcome, StartOutcome::Ran);
     EXPECT_TRUE(title.endsWith(QStringLiteral("Dieser Computer"))) << qPrintable(title);
     EXPECT_EQ(target, QStringLiteral("Dieser Computer"));
@@ -474,7 +512,8 @@ TEST_F(ThisComputerSystem, ConnectionProfileAppliesLiveAndCanBeUndone)
                  machine.filePath(QStringLiteral("m"))});
 
     EXPECT_TRUE(question.contains(QStringLiteral("eth0: 1500 → 1492"))) << qPrintable(question);
-    EXPECT_TRUE(question.contains(QStringLiteral("net.ipv4.tcp_rmem: 4096 131072 6291456 → 4096 92928 6291456")))
+    EXPECT_TRUE(
+        question.contains(QStringLiteral("net.ipv4.tcp_rmem: 4096 131072 6291456 → 4096 92928 6291456")))
         << qPrintable(question);
     EXPECT_TRUE(report.contains(msg::MESSAGE_APPLIED_LIVE)) << qPrintable(report);
     EXPECT_EQ(platform::interfaceMtu(QStringLiteral("eth0")), 1492);
