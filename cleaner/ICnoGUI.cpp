@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "AtomicFile.h"
 #include "CacheWalk.h"
+#include "DataFile.h"
 #include "FileHelpers.h"
 #include "FirefoxProfilesIni.h"
 #include "IniFile.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 using platform::RegRoot;
 
@@ -581,17 +584,17 @@ QString CookieSiteOfUrl(const QString& url)
     return site;
 }
 
-QString KeepListPath(const QString& appDir)
-{
-    return appDir + QStringLiteral("/SafeCookies.txt");
-}
+namespace {
 
-QStringList LoadKeepList(const QString& appDir)
+const QString kKeepListName = QStringLiteral("SafeCookies.txt");
+
+// The list as a file holds it; nothing for a missing file, a link or anything but a file.
+std::optional<QStringList> readKeepList(const QString& path)
 {
-    QFile file(platform::findPathCaseInsensitive(KeepListPath(appDir)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = platform::decodeTextFile(file.readAll());
+    const std::optional<QByteArray> bytes = platform::readDataFile(path, platform::datalimit::kSettingsFile);
+    if (!bytes)
+        return std::nullopt;
+    QString text = platform::decodeTextFile(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     // The line end after the last site does not make another site.
@@ -600,10 +603,39 @@ QStringList LoadKeepList(const QString& appDir)
     return lines;
 }
 
+} // namespace
+
+QString KeepListPath(const QString&)
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty())
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return QDir(configHome).filePath(QStringLiteral("linkpace/") + kKeepListName);
+}
+
+QStringList LoadKeepList(const QString& appDir)
+{
+    const QString own = KeepListPath(appDir);
+    if (std::optional<QStringList> sites = readKeepList(own))
+        return *sites;
+    QFileInfo ownInfo(own);
+    if (ownInfo.exists() || ownInfo.isSymLink())
+        return {};
+    // An older version kept the list beside the program; its sites stay spared, and from now on
+    // the user's own file holds them.
+    const std::optional<QStringList> older =
+        readKeepList(platform::findPathCaseInsensitive(appDir + QLatin1Char('/') + kKeepListName));
+    if (!older)
+        return {};
+    SaveKeepList(appDir, *older);
+    return *older;
+}
+
 bool SaveKeepList(const QString& appDir, const QStringList& sites, QString* error)
 {
-    return platform::saveFileAtomically(platform::findPathCaseInsensitive(KeepListPath(appDir)),
-                                        platform::encodeAnsiLines(sites), error);
+    const QString path = KeepListPath(appDir);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return platform::saveFileAtomically(path, platform::encodeAnsiLines(sites), error);
 }
 
 bool ContainsSite(const QStringList& sites, const QString& site)

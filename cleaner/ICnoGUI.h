@@ -92,8 +92,11 @@ private:
 // trailing "\" and one trailing "/" dropped.
 QString CookieSiteOfUrl(const QString& url);
 
-// The keep list file "SafeCookies.txt" in the program folder.
+// The keep list file "SafeCookies.txt" is the user's: in $XDG_CONFIG_HOME/linkpace, never in
+// the program folder appDir, which an installed program cannot write.
 QString KeepListPath(const QString& appDir);
+// The user's list; while the user has none, the list an older version kept in appDir is read
+// and taken over into the user's file, once.
 QStringList LoadKeepList(const QString& appDir);
 // ANSI, CR LF after every line, no byte-order mark; replaced atomically. False on failure.
 bool SaveKeepList(const QString& appDir, const QStringList& sites, QString* error = nullptr);

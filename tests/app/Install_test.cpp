@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -116,8 +120,12 @@ TEST_F(InstallTest, CleanerOfTheInstalledProgramSparesTheKeepListsSites)
         QStringLiteral("--clean"), QStringLiteral("cookies"),   QStringLiteral("--browser"),
         QStringLiteral("ie"),      QStringLiteral("--preview"), QStringLiteral("--machine"),
         machine.folder()};
-    const ProgramRun all =
-        RunProgram(prefix(QStringLiteral("bin/linkpace")), arguments, ScriptEnvironment(dataHome));
+    // The user's own keep list lives in the user's configuration folder, a fresh one here.
+    QProcessEnvironment env = ScriptEnvironment(dataHome);
+    const QString configHome = home.path() + QStringLiteral("/config");
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    const QString userList = configHome + QStringLiteral("/linkpace/SafeCookies.txt");
+    const ProgramRun all = RunProgram(prefix(QStringLiteral("bin/linkpace")), arguments, env);
     ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
     QStringList sites;
     for (const QString& line : all.lines()) {
@@ -127,16 +135,96 @@ TEST_F(InstallTest, CleanerOfTheInstalledProgramSparesTheKeepListsSites)
     }
     ASSERT_GE(sites.size(), 2) << all.out.toStdString();
 
+    // A list an older version kept in the program folder is still honoured, and taken over
+    // into the user's folder: the next run spares the site without it.
     QFile keep(prefix(QStringLiteral("share/linkpace/SafeCookies.txt")));
     const auto removeKeepList = qScopeGuard([&] { keep.remove(); });
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.write(sites.first().toLatin1() + "\r\n");
     keep.close();
-    const ProgramRun kept =
-        RunProgram(prefix(QStringLiteral("bin/linkpace")), arguments, ScriptEnvironment(dataHome));
-    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
-    EXPECT_FALSE(kept.out.contains(QLatin1Char('@') + sites.first())) << kept.out.toStdString();
-    EXPECT_TRUE(kept.out.contains(QLatin1Char('@') + sites.last())) << kept.out.toStdString();
+    for (const bool olderListThere : {true, false}) {
+        SCOPED_TRACE(olderListThere ? "the older list in the program folder" : "the user's list alone");
+        if (!olderListThere)
+            keep.remove();
+        const ProgramRun kept = RunProgram(prefix(QStringLiteral("bin/linkpace")), arguments, env);
+        EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+        EXPECT_FALSE(kept.out.contains(QLatin1Char('@') + sites.first())) << kept.out.toStdString();
+        EXPECT_TRUE(kept.out.contains(QLatin1Char('@') + sites.last())) << kept.out.toStdString();
+        QFile own(userList);
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), sites.first().toLatin1() + "\r\n");
+    }
+}
+
+TEST_F(InstallTest, AUserOfTheInstalledProgramKeepsTheKeepListInTheUsersFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to install for and run the program as another user";
+    // An installation every user can reach, owned by root as a package's is.
+    QTemporaryDir reachable(QStringLiteral("/tmp/linkpace-install-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    ::chmod(QFile::encodeName(reachable.path()).constData(), 0755);
+    const ProgramRun install = RunProgram(QStringLiteral(LINKPACE_CMAKE_COMMAND),
+                                          {QStringLiteral("--install"), QStringLiteral(LINKPACE_BUILD_DIR),
+                                           QStringLiteral("--prefix"), reachable.path()},
+                                          QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
+    const QString shared = reachable.path() + QStringLiteral("/share/linkpace");
+    {
+        QFile older(shared + QStringLiteral("/SafeCookies.txt"));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("bank.example\r\n");
+    }
+    const QMap<QString, QByteArray> installed = FolderSnapshot(reachable.path());
+
+    QTemporaryDir userHome(QStringLiteral("/tmp/linkpace-home-XXXXXX"));
+    ASSERT_TRUE(userHome.isValid());
+    ::chmod(QFile::encodeName(userHome.path()).constData(), 0777);
+    QProcessEnvironment env = ScriptEnvironment(userHome.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("HOME"), userHome.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userHome.path() + QStringLiteral("/config"));
+    ::chmod(QFile::encodeName(userHome.path() + QStringLiteral("/data")).constData(), 0777);
+    ::chmod(QFile::encodeName(userHome.path() + QStringLiteral("/data/run")).constData(), 0700);
+    ::chown(QFile::encodeName(userHome.path() + QStringLiteral("/data/run")).constData(), 65534, 65534);
+    // The user's machine folder: a Windows that asks for no administrator, so the user may run it.
+    const QString machine = userHome.path() + QStringLiteral("/machine");
+    const QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    ASSERT_EQ(RunProgram(QStringLiteral("cp"),
+                         {QStringLiteral("-r"), shared + QStringLiteral("/machine"), machine}, plain)
+                  .exitCode,
+              0);
+    {
+        QFile ini(machine + QStringLiteral("/machine.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        const qsizetype at = text.indexOf("MajorVersion=");
+        ASSERT_GE(at, 0);
+        text[at + 13] = '6';
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+    }
+    ASSERT_EQ(RunProgram(QStringLiteral("chown"),
+                         {QStringLiteral("-R"), QStringLiteral("65534:65534"), machine}, plain)
+                  .exitCode,
+              0);
+    const auto asNobody = [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(125);
+    };
+    const ProgramRun run =
+        RunProgram(reachable.path() + QStringLiteral("/bin/linkpace"),
+                   {QStringLiteral("--clean"), QStringLiteral("cookies"), QStringLiteral("--browser"),
+                    QStringLiteral("ie"), QStringLiteral("--preview"), QStringLiteral("--machine"), machine},
+                   env, {}, asNobody);
+    ASSERT_TRUE(run.started) << run.startError.toStdString();
+    ASSERT_NE(run.exitCode, 125) << "cannot become nobody";
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    // The user's list holds what the program folder's did; nothing under the prefix changed.
+    QFile own(userHome.path() + QStringLiteral("/config/linkpace/SafeCookies.txt"));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("bank.example\r\n"));
+    EXPECT_EQ(FolderSnapshot(reachable.path()), installed);
 }
 
 TEST_F(InstallTest, TranslationExportOfAnInstalledProgramGoesToTheUsersFolder)

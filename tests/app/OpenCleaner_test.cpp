@@ -1,6 +1,7 @@
 // The tools page opens the internet cleaner as a modal window; closing it stores its settings.
 #include "AppContext.h"
 #include "Form_ORV3.h"
+#include "ICnoGUI.h"
 #include "ScriptedDialogs.h"
 #include "TestMachine.h"
 #include "TestPaths.h"
@@ -8,6 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,8 +25,10 @@ TEST(OpenCleaner, ToolsPageOpensTheCleanerModally)
     ScriptedDialogs dialogs;
     QTemporaryDir appDir;
     AppContext context;
-    // The program folder gets the keep list when the cleaner closes, so it is a private one.
+    // The keep list, saved when the cleaner closes, is the user's: the program folder stays as it is.
     context.AppDir = appDir.path();
+    const QString keepList = KeepListPath(context.AppDir);
+    QFile::remove(keepList);
     context.SkinDir = QStringLiteral(LINKPACE_BIN_DIR) + QStringLiteral("/skin");
     context.registry = &machine.registry();
     context.machine = &machine.machine();
@@ -50,5 +55,7 @@ TEST(OpenCleaner, ToolsPageOpensTheCleanerModally)
     EXPECT_EQ(1, tarn_REG::ReadRegInteger(machine.registry(), platform::RegRoot::CurrentUser,
                                           context.RegBaseKey + QStringLiteral("\\Options"),
                                           QStringLiteral("CheckBox_IC_Cache")));
-    EXPECT_TRUE(QFileInfo::exists(appDir.path() + QStringLiteral("/SafeCookies.txt")));
+    EXPECT_TRUE(QFileInfo(keepList).isFile());
+    EXPECT_TRUE(keepList.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/linkpace/")));
+    EXPECT_TRUE(QDir(appDir.path()).isEmpty());
 }

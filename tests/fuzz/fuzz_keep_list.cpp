@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir appDir;
     if (!appDir.isValid())
         std::abort();
+    // The keep list is the user's: it is kept in the temporary folder, not in the fuzzing user's.
+    static const bool ownConfig = qputenv("XDG_CONFIG_HOME", QFile::encodeName(appDir.path()));
+    if (!ownConfig)
+        std::abort();
     {
         QFile file(KeepListPath(appDir.path()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
