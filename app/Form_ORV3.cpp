@@ -185,17 +185,14 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     connect(m_firefoxPage, &FirefoxPage::settingsApplied, this, &Form_ORV3::RefreshOverviewStatus);
 
     // The overview's rows.
-    const OverviewRow rows[] = {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa};
-    QAbstractButton* descriptions[] = {ui->Label_Uebersicht_QoS, ui->Label_uebersicht_Admin,
-                                       ui->Label_uebersicht_Alexa};
+    const std::array<OverviewRow, 3> rows = overviewRows();
     for (int i = 0; i < 3; ++i) {
         const OverviewRow row = rows[i];
-        connect(descriptions[i], &QAbstractButton::clicked, this,
+        connect(descriptionLabel(i), &QAbstractButton::clicked, this,
                 [this, row] { OverviewDescriptionClick(row); });
-        connect(statusButton(row), &QAbstractButton::clicked, this,
-                [this, row] { OverviewStatusClick(row); });
-        statusImage(row)->installEventFilter(this);
-        statusImage(row)->setCursor(Qt::PointingHandCursor);
+        connect(statusButton(i), &QAbstractButton::clicked, this, [this, row] { OverviewStatusClick(row); });
+        statusImage(i)->installEventFilter(this);
+        statusImage(i)->setCursor(Qt::PointingHandCursor);
     }
     ui->Image_Uebersicht_Head->setPixmap(overview_pictures::Draw(Kind::HeadInfo, 48));
     ui->GradientPanel_Uebersicht_Highlight->hide();
@@ -257,6 +254,8 @@ Form_ORV3::Form_ORV3(AppContext& context, QWidget* parent)
     connect(menuKey, &QShortcut::activated, this,
             [this] { ui->MainMenu1->setActiveAction(ui->Datei1->menuAction()); });
     connect(ui->Beenden1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->DieserComputer1, &QAction::triggered, this, &Form_ORV3::ChooseThisComputer);
+    connect(ui->Maschinenordner1, &QAction::triggered, this, &Form_ORV3::ChooseMachineFolder);
     connect(ui->Sicherungen1, &QAction::triggered, this, &Form_ORV3::OpenBackups);
     ui->Image_Tools_Backups->setIcon(QIcon(overview_pictures::Draw(Kind::ToolBackups, 56)));
     for (QAbstractButton* button : QList<QAbstractButton*>{ui->Image_Tools_Backups, ui->Label_Tools_Backups})
@@ -435,44 +434,66 @@ void Form_ORV3::ComboBox_AdapterChange()
     m_systemPage->ReadAdapterMtu();
 }
 
-QAbstractButton* Form_ORV3::statusButton(OverviewRow row) const
+std::array<Form_ORV3::OverviewRow, 3> Form_ORV3::overviewRows() const
 {
-    switch (row) {
-    case OverviewRow::QoS:
-        return ui->Label_Uebersicht_QoS_Status;
-    case OverviewRow::Admin:
-        return ui->Label_Uebersicht_Admin_Status;
-    case OverviewRow::Alexa:
-        break;
-    }
-    return ui->Label_Uebersicht_Alexa_Status;
+    if (m_context.target == TargetKind::ThisComputer)
+        return {OverviewRow::WindowScaling, OverviewRow::Sack, OverviewRow::MtuProbing};
+    return {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa};
 }
 
-QLabel* Form_ORV3::statusImage(OverviewRow row) const
+int Form_ORV3::overviewSlot(OverviewRow row) const
 {
-    switch (row) {
-    case OverviewRow::QoS:
-        return ui->Image_Uebersicht_QoS_Status;
-    case OverviewRow::Admin:
-        return ui->Image_Uebersicht_Admin_Status;
-    case OverviewRow::Alexa:
-        break;
-    }
-    return ui->Image_Uebersicht_Alexa_Status;
+    const std::array<OverviewRow, 3> rows = overviewRows();
+    for (int i = 0; i < 3; ++i)
+        if (rows[i] == row)
+            return i;
+    return -1;
+}
+
+QAbstractButton* Form_ORV3::descriptionLabel(int slot) const
+{
+    QAbstractButton* const labels[] = {ui->Label_Uebersicht_QoS, ui->Label_uebersicht_Admin,
+                                       ui->Label_uebersicht_Alexa};
+    return labels[slot];
+}
+
+QAbstractButton* Form_ORV3::statusButton(int slot) const
+{
+    QAbstractButton* const buttons[] = {ui->Label_Uebersicht_QoS_Status, ui->Label_Uebersicht_Admin_Status,
+                                        ui->Label_Uebersicht_Alexa_Status};
+    return buttons[slot];
+}
+
+QLabel* Form_ORV3::statusImage(int slot) const
+{
+    QLabel* const images[] = {ui->Image_Uebersicht_QoS_Status, ui->Image_Uebersicht_Admin_Status,
+                              ui->Image_Uebersicht_Alexa_Status};
+    return images[slot];
 }
 
 QAbstractButton* Form_ORV3::overviewCheckBox(OverviewRow row) const
 {
+    const char* name = "CheckBox_Alexa";
     switch (row) {
     case OverviewRow::QoS:
-        return m_systemPage->findChild<QAbstractButton*>(
-            QStringLiteral("CheckBox_Network_NonBestEffortLimit"));
+        name = "CheckBox_Network_NonBestEffortLimit";
+        break;
     case OverviewRow::Admin:
-        return m_systemPage->findChild<QAbstractButton*>(QStringLiteral("CheckBox_Network_AutoShareWks"));
+        name = "CheckBox_Network_AutoShareWks";
+        break;
     case OverviewRow::Alexa:
+        return m_iePage->findChild<QAbstractButton*>(QLatin1String(name));
+    case OverviewRow::WindowScaling:
+        name = "CheckBox_Tcp1323Opts";
+        break;
+    case OverviewRow::Sack:
+        name = "CheckBox_SackOpts";
+        break;
+    case OverviewRow::MtuProbing:
+        name = "CheckBox_PMTU_BlackHole";
         break;
     }
-    return m_iePage->findChild<QAbstractButton*>(QStringLiteral("CheckBox_Alexa"));
+    return m_systemPage->findChild<QAbstractButton*>(QLatin1String(name));
 }
 
 void Form_ORV3::RefreshOverviewStatus()
@@ -484,50 +505,50 @@ void Form_ORV3::RefreshOverviewStatus()
                                           ? QString::number(system.AdvSpinEdit_Network_NonBestEffortLimit) +
                                                 QLatin1Char('%')
                                           : QStringLiteral("0%"));
+    // A computer without the reservation has no bandwidth to show for it.
+    const bool qos = m_systemPage->store().has(SystemFeature::QosReservation);
+    ui->Label_Info_QoS->setVisible(qos);
+    ui->Label_Info_QoS_Value->setVisible(qos);
 
-    // Switched on is the state the program advises against, for all three rows.
     const QPixmap good = overview_pictures::Draw(Kind::StatusGood, 18);
     const QPixmap bad = overview_pictures::Draw(Kind::StatusBad, 18);
-    const QAbstractButton* descriptions[] = {ui->Label_Uebersicht_QoS, ui->Label_uebersicht_Admin,
-                                             ui->Label_uebersicht_Alexa};
-    int i = 0;
-    for (OverviewRow row : {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa}) {
+    const std::array<OverviewRow, 3> rows = overviewRows();
+    for (int i = 0; i < 3; ++i) {
+        const OverviewRow row = rows[i];
         const QAbstractButton* box = overviewCheckBox(row);
         const bool on = box && box->isChecked();
         const bool present = overviewRowPresent(row);
-        statusButton(row)->setEnabled(present);
-        statusImage(row)->setEnabled(present);
+        statusButton(i)->setEnabled(present);
+        statusImage(i)->setEnabled(present);
         if (!present) {
-            statusButton(row)->setText(msg::MESSAGE_ABSENT);
-            statusButton(row)->setToolTip(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
-            statusButton(row)->setAccessibleName(descriptions[i]->text() + QStringLiteral(": ") +
-                                                 statusButton(row)->text());
-            statusImage(row)->clear();
-            statusImage(row)->setAccessibleName(statusButton(row)->text());
-            ++i;
+            statusButton(i)->setText(msg::MESSAGE_ABSENT);
+            statusButton(i)->setToolTip(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+            statusButton(i)->setAccessibleName(descriptionLabel(i)->text() + QStringLiteral(": ") +
+                                               statusButton(i)->text());
+            statusImage(i)->clear();
+            statusImage(i)->setAccessibleName(statusButton(i)->text());
             continue;
         }
-        statusButton(row)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
-        statusButton(row)->setAccessibleName(descriptions[i]->text() + QStringLiteral(": ") +
-                                             statusButton(row)->text());
-        statusImage(row)->setPixmap(on ? bad : good);
-        statusImage(row)->setAccessibleName(statusButton(row)->text());
-        ++i;
+        // The Windows rows are switches the program advises against; this computer's rows are
+        // ones it advises to keep on.
+        const bool advised =
+            row == OverviewRow::WindowScaling || row == OverviewRow::Sack || row == OverviewRow::MtuProbing
+                ? on
+                : !on;
+        statusButton(i)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
+        statusButton(i)->setToolTip(QString());
+        statusButton(i)->setAccessibleName(descriptionLabel(i)->text() + QStringLiteral(": ") +
+                                           statusButton(i)->text());
+        statusImage(i)->setPixmap(advised ? good : bad);
+        statusImage(i)->setAccessibleName(statusButton(i)->text());
     }
     UpdateTabCaptions();
 }
 
 QString Form_ORV3::descriptionOf(OverviewRow row) const
 {
-    switch (row) {
-    case OverviewRow::QoS:
-        return ui->Label_Uebersicht_QoS->text();
-    case OverviewRow::Admin:
-        return ui->Label_uebersicht_Admin->text();
-    case OverviewRow::Alexa:
-        break;
-    }
-    return ui->Label_uebersicht_Alexa->text();
+    const int slot = overviewSlot(row);
+    return slot >= 0 ? descriptionLabel(slot)->text() : QString();
 }
 
 bool Form_ORV3::overviewRowPresent(OverviewRow row) const
@@ -538,21 +559,29 @@ bool Form_ORV3::overviewRowPresent(OverviewRow row) const
     case OverviewRow::Admin:
         return m_systemPage->store().has(SystemFeature::AdminShares);
     case OverviewRow::Alexa:
+        return m_context.target == TargetKind::MachineFolder;
+    case OverviewRow::WindowScaling:
+    case OverviewRow::Sack:
+    case OverviewRow::MtuProbing:
         break;
     }
-    return m_context.target == TargetKind::MachineFolder;
+    return m_context.target == TargetKind::ThisComputer;
 }
 
 void Form_ORV3::RefreshTargetTexts()
 {
+    const bool thisComputer = m_context.target == TargetKind::ThisComputer;
+    ui->DieserComputer1->setChecked(thisComputer);
     // The title and the overview say which computer is being tuned.
-    if (m_context.target == TargetKind::ThisComputer) {
+    const QString folder =
+        m_context.machine ? QDir::toNativeSeparators(m_context.machine->folder()) : QString();
+    if (thisComputer) {
         setWindowTitle(m_context.AppTitle + QStringLiteral(" – ") + msg::MESSAGE_TARGET_THIS_COMPUTER);
         ui->Label_Info_Target_Value->setText(msg::MESSAGE_TARGET_THIS_COMPUTER);
         ui->Label_Info_Target_Value->setToolTip(QString());
     } else {
-        setWindowTitle(m_context.AppTitle);
-        const QString folder = m_context.machine ? m_context.machine->folder() : QString();
+        setWindowTitle(m_context.AppTitle + QStringLiteral(" – ") +
+                       ReplaceAllText(msg::MESSAGE_TARGET_MACHINE, QStringLiteral("%1"), folder));
         const QString name = QFontMetrics(ui->Label_Info_Target_Value->font())
                                  .elidedText(QDir(folder).dirName(), Qt::ElideMiddle, 140);
         ui->Label_Info_Target_Value->setText(
@@ -565,6 +594,63 @@ void Form_ORV3::RefreshTargetTexts()
     if (m_ieAbsent)
         m_ieAbsent->setText(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
     ui->Image_Tools_Backups->setAccessibleName(ui->Label_Tools_Backups->text());
+
+    // This computer's words where the design names Windows; the export writes the design's own.
+    if (!thisComputer || TranslationExportMode)
+        return;
+    const std::pair<QAbstractButton*, const QString*> rowTexts[] = {
+        {descriptionLabel(0), &msg::MESSAGE_UEBERSICHT_WINDOWSCALING},
+        {descriptionLabel(1), &msg::MESSAGE_UEBERSICHT_SACK},
+        {descriptionLabel(2), &msg::MESSAGE_UEBERSICHT_MTUPROBING}};
+    for (const auto& [label, text] : rowTexts) {
+        label->setText(*text);
+        label->setAccessibleName(*text);
+    }
+    const std::pair<const char*, const QString*> systemTexts[] = {
+        {"RadioButton_MTU1", &msg::MESSAGE_SYSTEM_DECIDES_MTU},
+        {"RadioButton_RWIN1", &msg::MESSAGE_SYSTEM_DECIDES_RWIN},
+        {"RadioButton_TTL1", &msg::MESSAGE_SYSTEM_DECIDES_TTL}};
+    for (const auto& [name, text] : systemTexts) {
+        if (auto* button = m_systemPage->findChild<QAbstractButton*>(QLatin1String(name))) {
+            button->setText(*text);
+            button->setAccessibleName(*text);
+        }
+    }
+    // The reservation's explanation speaks of Windows; the page says the setting is absent.
+    if (auto* qosInfo = m_systemPage->findChild<QLabel*>(QStringLiteral("Label_QoS_Info")))
+        qosInfo->setVisible(m_systemPage->store().has(SystemFeature::QosReservation));
+}
+
+void Form_ORV3::ChooseThisComputer()
+{
+    if (m_context.target == TargetKind::ThisComputer) {
+        ui->DieserComputer1->setChecked(true);
+        return;
+    }
+    requestTarget({TargetKind::ThisComputer, QString()});
+}
+
+void Form_ORV3::ChooseMachineFolder()
+{
+    const QString start = m_context.machine ? m_context.machine->folder() : QDir::homePath();
+    platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+    const QString folder =
+        dialogs.existingFolder(this, ui->Maschinenordner1->text().remove(QStringLiteral("...")), start);
+    if (folder.isEmpty())
+        return;
+    const QString chosen = QDir(folder).absolutePath();
+    if (m_context.target == TargetKind::MachineFolder && m_context.machine &&
+        QDir(chosen) == QDir(m_context.machine->folder()))
+        return;
+    requestTarget({TargetKind::MachineFolder, chosen});
+}
+
+void Form_ORV3::requestTarget(const TargetRequest& request)
+{
+    m_requestedTarget = request;
+    // Closing asks a running measurement first; a window that stays open keeps its target.
+    if (!close())
+        m_requestedTarget.reset();
 }
 
 void Form_ORV3::OpenBackups()
@@ -583,25 +669,44 @@ void Form_ORV3::OpenBackups()
 
 void Form_ORV3::OverviewStatusClick(OverviewRow row)
 {
-    if (!overviewRowPresent(row))
+    const int slot = overviewSlot(row);
+    if (slot < 0 || !overviewRowPresent(row))
         return;
-    const bool on = statusButton(row)->text() == msg::MESSAGE_DEACTIVE;
-    statusButton(row)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
+    const bool kernelRow =
+        row == OverviewRow::WindowScaling || row == OverviewRow::Sack || row == OverviewRow::MtuProbing;
+    if (kernelRow && !m_context.mayChangeSystem) {
+        platform::Dialogs& dialogs = m_context.dialogs ? *m_context.dialogs : platform::dialogs();
+        dialogs.messageBox(this, msg::MESSAGE_NEED_ROOT, m_context.AppTitle, platform::MsgIcon::Warning);
+        return;
+    }
+    const bool on = statusButton(slot)->text() == msg::MESSAGE_DEACTIVE;
+    statusButton(slot)->setText(on ? msg::MESSAGE_ACTIVE : msg::MESSAGE_DEACTIVE);
     switch (row) {
     case OverviewRow::QoS:
-    case OverviewRow::Admin: {
+    case OverviewRow::Admin:
+    case OverviewRow::WindowScaling:
+    case OverviewRow::Sack:
+    case OverviewRow::MtuProbing: {
         SystemControls controls = m_systemPage->controls();
         if (row == OverviewRow::QoS)
             controls.CheckBox_Network_NonBestEffortLimit = on;
-        else
+        else if (row == OverviewRow::Admin)
             controls.CheckBox_Network_AutoShareWks = on;
+        else if (row == OverviewRow::WindowScaling)
+            controls.CheckBox_Tcp1323Opts = on;
+        else if (row == OverviewRow::Sack)
+            controls.CheckBox_SackOpts = on;
+        else
+            controls.CheckBox_PMTU_BlackHole = on;
         m_systemPage->setControls(controls);
         ChangeSession session(m_context.journal, descriptionOf(row));
         runUserAction(m_context, this, [&] {
             if (row == OverviewRow::QoS)
                 m_systemPage->ApplyQosSetting();
-            else
+            else if (row == OverviewRow::Admin)
                 m_systemPage->ApplyAdminShares();
+            else
+                m_systemPage->ApplySystemSettings();
         });
         break;
     }
@@ -615,23 +720,35 @@ void Form_ORV3::OverviewStatusClick(OverviewRow row)
 
 void Form_ORV3::OverviewDescriptionClick(OverviewRow row)
 {
-    QAbstractButton* label = nullptr;
+    const int slot = overviewSlot(row);
+    if (slot < 0)
+        return;
+    QAbstractButton* label = descriptionLabel(slot);
     const QString* text = nullptr;
     Kind heading = Kind::HeadQos;
     switch (row) {
     case OverviewRow::QoS:
-        label = ui->Label_Uebersicht_QoS;
         text = &msg::MESSAGE_UEBERSICHT_QOS_TEXT;
         break;
     case OverviewRow::Admin:
-        label = ui->Label_uebersicht_Admin;
         text = &msg::MESSAGE_UEBERSICHT_ADMIN_TEXT;
         heading = Kind::HeadAdmin;
         break;
     case OverviewRow::Alexa:
-        label = ui->Label_uebersicht_Alexa;
         text = &msg::MESSAGE_UEBERSICHT_ALEXA_TEXT;
         heading = Kind::HeadAlexa;
+        break;
+    case OverviewRow::WindowScaling:
+        text = &msg::MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT;
+        heading = Kind::HeadWindowScaling;
+        break;
+    case OverviewRow::Sack:
+        text = &msg::MESSAGE_UEBERSICHT_SACK_TEXT;
+        heading = Kind::HeadSack;
+        break;
+    case OverviewRow::MtuProbing:
+        text = &msg::MESSAGE_UEBERSICHT_MTUPROBING_TEXT;
+        heading = Kind::HeadMtuProbing;
         break;
     }
     TTarnGradientPanel* bar = ui->GradientPanel_Uebersicht_Highlight;
@@ -647,9 +764,10 @@ void Form_ORV3::OverviewDescriptionClick(OverviewRow row)
 bool Form_ORV3::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        for (OverviewRow row : {OverviewRow::QoS, OverviewRow::Admin, OverviewRow::Alexa})
-            if (watched == statusImage(row)) {
-                OverviewStatusClick(row);
+        const std::array<OverviewRow, 3> rows = overviewRows();
+        for (int i = 0; i < 3; ++i)
+            if (watched == statusImage(i)) {
+                OverviewStatusClick(rows[i]);
                 return true;
             }
     }

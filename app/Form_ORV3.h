@@ -6,9 +6,12 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
+#include <optional>
 
-struct AppContext;
+#include "AppContext.h"
+
 class AutoPage;
 class FirefoxPage;
 class IEPage;
@@ -26,11 +29,24 @@ class Form_ORV3 : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The machine folder's rows are the Windows settings the program advises to switch off;
+    // this computer shows in their places the kernel's settings it advises to keep on.
     enum class OverviewRow
     {
         QoS,
         Admin,
-        Alexa
+        Alexa,
+        WindowScaling,
+        Sack,
+        MtuProbing
+    };
+
+    // What the user chose in the "Datei" menu: the program goes on with that target once the
+    // window has closed.
+    struct TargetRequest
+    {
+        TargetKind target = TargetKind::MachineFolder;
+        QString machineFolder; // for the machine folder
     };
 
     explicit Form_ORV3(AppContext& context, QWidget* parent = nullptr);
@@ -51,6 +67,14 @@ public:
     void OverviewDescriptionClick(OverviewRow row);
     // The change handler of both adapter boxes; it acts once creation has finished.
     void ComboBox_AdapterChange();
+    // The three rows the overview shows, top to bottom.
+    std::array<OverviewRow, 3> overviewRows() const;
+    // "Datei" > "Dieser Computer" and "Maschinenordner öffnen...": the window closes and asks
+    // start-up for the other target; nothing happens for the target already shown or when no
+    // folder is chosen.
+    void ChooseThisComputer();
+    void ChooseMachineFolder();
+    const std::optional<TargetRequest>& requestedTarget() const { return m_requestedTarget; }
     // The "Internet" menu's state: "Updates herunterladen" goes when "UpdateType" is 0.
     void SetupInternetMenu();
     // Menu "Hilfe" > "Hilfe" and F1: the help at the topic "main".
@@ -85,8 +109,12 @@ private:
     bool overviewRowPresent(OverviewRow row) const;
     QString descriptionOf(OverviewRow row) const;
     QAbstractButton* overviewCheckBox(OverviewRow row) const;
-    QAbstractButton* statusButton(OverviewRow row) const;
-    QLabel* statusImage(OverviewRow row) const;
+    // The row's place on the page (0 to 2); -1 for a row the target does not show.
+    int overviewSlot(OverviewRow row) const;
+    QAbstractButton* descriptionLabel(int slot) const;
+    QAbstractButton* statusButton(int slot) const;
+    QLabel* statusImage(int slot) const;
+    void requestTarget(const TargetRequest& request);
 
     AppContext& m_context;
     std::unique_ptr<Ui::Form_ORV3> ui;
@@ -97,4 +125,5 @@ private:
     IEPage* m_iePage = nullptr;
     FirefoxPage* m_firefoxPage = nullptr;
     QLabel* m_ieAbsent = nullptr;
+    std::optional<TargetRequest> m_requestedTarget;
 };

@@ -114,6 +114,47 @@ QPixmap Draw(Kind kind, int size)
         p.drawPath(piece);
         break;
     }
+    case Kind::HeadWindowScaling: {
+        roundedTile(p, box, kBlue);
+        p.setPen(QPen(Qt::white, s / 14.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        // a window that widens: a small frame inside a large one, arrows outwards
+        p.drawRect(QRectF(s * 0.38, s * 0.38, s * 0.24, s * 0.24));
+        p.drawRect(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6));
+        p.drawLine(QPointF(s * 0.06, s * 0.5), QPointF(s * 0.2, s * 0.5));
+        p.drawLine(QPointF(s * 0.8, s * 0.5), QPointF(s * 0.94, s * 0.5));
+        break;
+    }
+    case Kind::HeadSack: {
+        roundedTile(p, box, kGreen.darker(115));
+        p.setPen(QPen(Qt::white, s / 14.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        // a row of packets, one missing, the others ticked
+        for (int i = 0; i < 4; ++i) {
+            const QRectF packet(s * (0.12 + 0.2 * i), s * 0.42, s * 0.14, s * 0.2);
+            if (i == 2) {
+                p.save();
+                p.setPen(QPen(Qt::white, s / 24.0, Qt::DotLine));
+                p.drawRect(packet);
+                p.restore();
+            } else {
+                p.drawRect(packet);
+            }
+        }
+        p.drawLine(QPointF(s * 0.12, s * 0.76), QPointF(s * 0.88, s * 0.76));
+        break;
+    }
+    case Kind::HeadMtuProbing: {
+        roundedTile(p, box, kNavy.lighter(140));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        // packets of falling size: the path's largest is searched for
+        for (int i = 0; i < 3; ++i) {
+            const qreal w = s * (0.6 - 0.16 * i);
+            p.drawRoundedRect(QRectF((s - w) / 2, s * (0.2 + 0.22 * i), w, s * 0.14), 2, 2);
+        }
+        break;
+    }
     case Kind::ToolHosts: {
         roundedTile(p, box, kBlue);
         p.setPen(Qt::NoPen);

@@ -14,6 +14,9 @@ enum class Kind
     HeadQos,    // row headings
     HeadAdmin,
     HeadAlexa,
+    HeadWindowScaling, // this computer's row headings
+    HeadSack,
+    HeadMtuProbing,
     ToolHosts, // tools page entries
     ToolCleaner,
     ToolSpeedTest,

@@ -26,7 +26,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPoint>
 #include <QScopeGuard>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -105,6 +108,16 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
     while (exeDir.size() > 1 && exeDir.endsWith(QLatin1Char('/')))
         exeDir.chop(1);
     m_exeDir = exeDir;
+    // A switch of target builds everything anew; what belonged to the old target goes first,
+    // the store and journal before the registry they work through.
+    m_systemStore.reset();
+    m_journal.reset();
+    m_systemChannel.reset();
+    m_registry.reset();
+    m_machine.reset();
+    platform::Dialogs* const dialogs = m_context.dialogs;
+    m_context = AppContext();
+    m_context.dialogs = dialogs;
     // An installed program keeps its data in share/linkpace; AppDir is where the data lies.
     m_context.AppDir = ProgramDataDir(exeDir);
 
@@ -285,13 +298,56 @@ StartResult LinkpaceStartup::run(const QStringList& arguments)
     if (IsExportArgument(arguments))
         return ExportTranslation();
 
-    Form_ORV3 window(m_context);
-    StartInfoChannels(m_context, &window, kProductNumber, kProgramVersion, kHKEY_LOCAL_MACHINE,
-                      m_context.RegBaseKey + QStringLiteral("\\infochannels"));
-    window.show();
-    if (m_options.onMainWindow)
-        m_options.onMainWindow(&window);
-    if (m_options.runEventLoop)
-        QApplication::exec();
+    // The window may ask for the other target ("Datei" menu): the context is built anew for it
+    // and a new window takes the old one's place; the single copy stays this process.
+    QStringList current = arguments;
+    std::optional<QPoint> place;
+    for (;;) {
+        std::optional<Form_ORV3::TargetRequest> request;
+        {
+            Form_ORV3 window(m_context);
+            if (place)
+                window.move(*place);
+            StartInfoChannels(m_context, &window, kProductNumber, kProgramVersion, kHKEY_LOCAL_MACHINE,
+                              m_context.RegBaseKey + QStringLiteral("\\infochannels"));
+            window.show();
+            if (m_options.onMainWindow)
+                m_options.onMainWindow(&window);
+            if (m_options.runEventLoop && !window.requestedTarget())
+                QApplication::exec();
+            request = window.requestedTarget();
+            place = window.pos();
+        }
+        if (!request)
+            break;
+        const QStringList next = ArgumentsForTarget(current, m_context, *request);
+        // The environment's choice of this computer gives way to the user's choice in the window.
+        if (request->target == TargetKind::MachineFolder &&
+            qEnvironmentVariable("LINKPACE_MACHINE") == platform::Machine::kThisComputer)
+            qunsetenv("LINKPACE_MACHINE");
+        if (prepare(next).outcome == StartOutcome::Ran) {
+            current = next;
+            continue;
+        }
+        // The new target could not be used (and said why): the one before stays.
+        const StartResult back = prepare(current);
+        if (back.outcome != StartOutcome::Ran)
+            return back;
+    }
     return {StartOutcome::Ran, 0};
+}
+
+QStringList ArgumentsForTarget(const QStringList& arguments, const AppContext& context,
+                               const Form_ORV3::TargetRequest& request)
+{
+    QStringList out{arguments.value(0, QStringLiteral("linkpace"))};
+    // This computer keeps the program's own settings in the machine folder it had.
+    if (request.target == TargetKind::ThisComputer) {
+        out << QStringLiteral("--this-computer");
+        if (context.machine)
+            out << QStringLiteral("--machine") << context.machine->folder();
+    } else {
+        out << QStringLiteral("--machine") << request.machineFolder;
+    }
+    return out + ProgramArguments(arguments);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppContext.h"
+#include "Form_ORV3.h"
 
 #include <QStringList>
 
@@ -54,6 +55,10 @@ struct StartResult
 // of the program's own and is skipped.
 bool IsExportArgument(const QStringList& arguments);
 QStringList ProgramArguments(const QStringList& arguments);
+
+// The arguments of a start on the target the main window asked for: the other options stay.
+QStringList ArgumentsForTarget(const QStringList& arguments, const AppContext& context,
+                               const Form_ORV3::TargetRequest& request);
 
 // OsFacts from the version facts and the product name in the registry.
 OsFacts ClassifySystem(int platformId, int major, int minor, const QString& productName);

@@ -5,10 +5,10 @@
 #include "AppContext.h"
 #include "ChangeJournal.h"
 #include "ChangeQuestion.h"
-#include "SystemStore.h"
 #include "ConnectionProfiles.h"
 #include "Dialogs.h"
 #include "Messages.h"
+#include "SystemStore.h"
 
 #include "FirefoxPage.h"
 #include "IEPage.h"
@@ -18,6 +18,7 @@
 
 #include "ui_AutoPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 AutoPage::AutoPage(AppContext& context, QWidget* parent)
@@ -36,6 +37,27 @@ void AutoPage::setPages(SystemPage* system, IEPage* ie, FirefoxPage* firefox)
     m_system = system;
     m_ie = ie;
     m_firefox = firefox;
+    ShowAvailableExtras();
+}
+
+void AutoPage::ShowAvailableExtras()
+{
+    if (!m_system)
+        return;
+    // What the computer lacks cannot be switched off either: its box is off and says why.
+    const bool ie = m_context.target == TargetKind::MachineFolder;
+    const std::pair<QCheckBox*, bool> boxes[] = {
+        {ui->CheckBox_Auto_QOS, m_system->store().has(SystemFeature::QosReservation)},
+        {ui->CheckBox_Auto_Security, m_system->store().has(SystemFeature::AdminShares)},
+        {ui->CheckBox_Auto_IE1, ie},
+        {ui->CheckBox_Auto_IE2, ie}};
+    for (const auto& [box, present] : boxes) {
+        if (present)
+            continue;
+        box->setChecked(false);
+        box->setEnabled(false);
+        box->setToolTip(msg::MESSAGE_NOT_ON_THIS_COMPUTER);
+    }
 }
 
 void AutoPage::fillConnectionTypes()
@@ -110,7 +132,8 @@ void AutoPage::runOnAllPages(const QString& question, const std::function<std::o
     if (!m_system || !m_ie || !m_firefox)
         return;
     if (!m_context.mayChangeSystem) {
-        dialogs().messageBox(window(), msg::MESSAGE_NEED_ROOT, m_context.AppTitle, platform::MsgIcon::Warning);
+        dialogs().messageBox(window(), msg::MESSAGE_NEED_ROOT, m_context.AppTitle,
+                             platform::MsgIcon::Warning);
         return;
     }
     // The question lists what the run would change; the preview leaves the pages as read.

@@ -44,6 +44,9 @@ public:
 
     // The pages whose controls the optimization reads, moves and applies.
     void setPages(SystemPage* system, IEPage* ie, FirefoxPage* firefox);
+    // The extras the computer lacks (QoS, administrative shares, Internet Explorer) are shown
+    // off and disabled; called again after a language change for their tool tips.
+    void ShowAvailableExtras();
 
     // The eleven connection types in the current language, the last one (LAN) selected.
     void fillConnectionTypes();

@@ -211,6 +211,15 @@ const char k_MESSAGE_NO_CHANGES[] = "Es wird nichts geändert.";
 const char k_MESSAGE_TARGET_THIS_COMPUTER[] = "Dieser Computer";
 const char k_MESSAGE_TARGET_MACHINE[] = "Maschinenordner %1";
 const char k_MESSAGE_TARGET_LABEL[] = "Optimiert wird:";
+const char k_MESSAGE_UEBERSICHT_WINDOWSCALING[] = "Große TCP-Fenster (Window Scaling)";
+const char k_MESSAGE_UEBERSICHT_SACK[] = "Selektive Bestätigungen (SACK)";
+const char k_MESSAGE_UEBERSICHT_MTUPROBING[] = "MTU-Suche bei verlorenen Paketen";
+const char k_MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT[] = "Mit großen TCP-Fenstern darf eine schnelle Verbindung mehr Daten unterwegs haben, bevor eine Bestätigung zurückkommt. Ohne sie bleibt eine schnelle Leitung weit unter ihrer Bandbreite. Diese Einstellung sollte eingeschaltet sein.";
+const char k_MESSAGE_UEBERSICHT_SACK_TEXT[] = "Mit selektiven Bestätigungen muss nach einem verlorenen Paket nur dieses eine Paket erneut gesendet werden, nicht alle folgenden. Besonders über WLAN und Mobilfunk bleibt die Verbindung so schneller. Diese Einstellung sollte eingeschaltet sein.";
+const char k_MESSAGE_UEBERSICHT_MTUPROBING_TEXT[] = "Verschwinden große Pakete unterwegs, ohne dass eine Fehlermeldung zurückkommt, sucht das System selbst eine Paketgröße, die durchkommt. So bleiben Verbindungen über solche Strecken nicht hängen. Diese Einstellung sollte eingeschaltet sein.";
+const char k_MESSAGE_SYSTEM_DECIDES_MTU[] = "Das System soll den MTU-Wert selbst festlegen";
+const char k_MESSAGE_SYSTEM_DECIDES_RWIN[] = "Das System soll den RWIN-Wert selbst festlegen";
+const char k_MESSAGE_SYSTEM_DECIDES_TTL[] = "Das System soll den TTL-Wert selbst festlegen";
 const char k_MESSAGE_BACKUP_SYSTEM[] = "Systemeinstellungen übernommen";
 const char k_MESSAGE_BACKUP_RESTORE[] = "Sicherung vom %1 wiederhergestellt";
 const char k_MESSAGE_BACKUPS_TITLE[] = "Sicherungen";
@@ -492,6 +501,15 @@ QString MESSAGE_NO_CHANGES = QString::fromUtf8(k_MESSAGE_NO_CHANGES);
 QString MESSAGE_TARGET_THIS_COMPUTER = QString::fromUtf8(k_MESSAGE_TARGET_THIS_COMPUTER);
 QString MESSAGE_TARGET_MACHINE = QString::fromUtf8(k_MESSAGE_TARGET_MACHINE);
 QString MESSAGE_TARGET_LABEL = QString::fromUtf8(k_MESSAGE_TARGET_LABEL);
+QString MESSAGE_UEBERSICHT_WINDOWSCALING = QString::fromUtf8(k_MESSAGE_UEBERSICHT_WINDOWSCALING);
+QString MESSAGE_UEBERSICHT_SACK = QString::fromUtf8(k_MESSAGE_UEBERSICHT_SACK);
+QString MESSAGE_UEBERSICHT_MTUPROBING = QString::fromUtf8(k_MESSAGE_UEBERSICHT_MTUPROBING);
+QString MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT = QString::fromUtf8(k_MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT);
+QString MESSAGE_UEBERSICHT_SACK_TEXT = QString::fromUtf8(k_MESSAGE_UEBERSICHT_SACK_TEXT);
+QString MESSAGE_UEBERSICHT_MTUPROBING_TEXT = QString::fromUtf8(k_MESSAGE_UEBERSICHT_MTUPROBING_TEXT);
+QString MESSAGE_SYSTEM_DECIDES_MTU = QString::fromUtf8(k_MESSAGE_SYSTEM_DECIDES_MTU);
+QString MESSAGE_SYSTEM_DECIDES_RWIN = QString::fromUtf8(k_MESSAGE_SYSTEM_DECIDES_RWIN);
+QString MESSAGE_SYSTEM_DECIDES_TTL = QString::fromUtf8(k_MESSAGE_SYSTEM_DECIDES_TTL);
 QString MESSAGE_BACKUP_SYSTEM = QString::fromUtf8(k_MESSAGE_BACKUP_SYSTEM);
 QString MESSAGE_BACKUP_RESTORE = QString::fromUtf8(k_MESSAGE_BACKUP_RESTORE);
 QString MESSAGE_BACKUPS_TITLE = QString::fromUtf8(k_MESSAGE_BACKUPS_TITLE);
@@ -785,6 +803,15 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_TARGET_THIS_COMPUTER", &MESSAGE_TARGET_THIS_COMPUTER, k_MESSAGE_TARGET_THIS_COMPUTER},
         {"MESSAGE_TARGET_MACHINE", &MESSAGE_TARGET_MACHINE, k_MESSAGE_TARGET_MACHINE},
         {"MESSAGE_TARGET_LABEL", &MESSAGE_TARGET_LABEL, k_MESSAGE_TARGET_LABEL},
+        {"MESSAGE_UEBERSICHT_WINDOWSCALING", &MESSAGE_UEBERSICHT_WINDOWSCALING, k_MESSAGE_UEBERSICHT_WINDOWSCALING},
+        {"MESSAGE_UEBERSICHT_SACK", &MESSAGE_UEBERSICHT_SACK, k_MESSAGE_UEBERSICHT_SACK},
+        {"MESSAGE_UEBERSICHT_MTUPROBING", &MESSAGE_UEBERSICHT_MTUPROBING, k_MESSAGE_UEBERSICHT_MTUPROBING},
+        {"MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT", &MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT, k_MESSAGE_UEBERSICHT_WINDOWSCALING_TEXT},
+        {"MESSAGE_UEBERSICHT_SACK_TEXT", &MESSAGE_UEBERSICHT_SACK_TEXT, k_MESSAGE_UEBERSICHT_SACK_TEXT},
+        {"MESSAGE_UEBERSICHT_MTUPROBING_TEXT", &MESSAGE_UEBERSICHT_MTUPROBING_TEXT, k_MESSAGE_UEBERSICHT_MTUPROBING_TEXT},
+        {"MESSAGE_SYSTEM_DECIDES_MTU", &MESSAGE_SYSTEM_DECIDES_MTU, k_MESSAGE_SYSTEM_DECIDES_MTU},
+        {"MESSAGE_SYSTEM_DECIDES_RWIN", &MESSAGE_SYSTEM_DECIDES_RWIN, k_MESSAGE_SYSTEM_DECIDES_RWIN},
+        {"MESSAGE_SYSTEM_DECIDES_TTL", &MESSAGE_SYSTEM_DECIDES_TTL, k_MESSAGE_SYSTEM_DECIDES_TTL},
         {"MESSAGE_BACKUP_SYSTEM", &MESSAGE_BACKUP_SYSTEM, k_MESSAGE_BACKUP_SYSTEM},
         {"MESSAGE_BACKUP_RESTORE", &MESSAGE_BACKUP_RESTORE, k_MESSAGE_BACKUP_RESTORE},
         {"MESSAGE_BACKUPS_TITLE", &MESSAGE_BACKUPS_TITLE, k_MESSAGE_BACKUPS_TITLE},

@@ -94,6 +94,16 @@ QString QtDialogs::saveFileName(QWidget* owner, const QString& caption, const QS
     return QFileDialog::getSaveFileName(owner, caption, folder, filter);
 }
 
+QString Dialogs::existingFolder(QWidget*, const QString&, const QString&)
+{
+    return {};
+}
+
+QString QtDialogs::existingFolder(QWidget* owner, const QString& caption, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(owner, caption, folder);
+}
+
 void QtDialogs::openUrl(const QUrl& url)
 {
     QDesktopServices::openUrl(url);

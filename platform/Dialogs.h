@@ -52,6 +52,9 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // A folder that exists, chosen by the user; empty when none was chosen. Seams that cannot ask
+    // choose none.
+    virtual QString existingFolder(QWidget* owner, const QString& caption, const QString& folder);
     virtual void openUrl(const QUrl& url) = 0;
 };
 
@@ -67,6 +70,7 @@ public:
                          const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
                          const QString& filter) override;
+    QString existingFolder(QWidget* owner, const QString& caption, const QString& folder) override;
     void openUrl(const QUrl& url) override;
 };
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,7 +91,11 @@ protected:
 TEST_F(MainWindowTest, CreationBuildsTheSkinnedWindowAndReadsEverySetting)
 {
     open();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrune Linkpace 3"));
+    // The title names the machine folder being tuned, by its whole path.
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Kestrune Linkpace 3 – ") +
+                  ReplaceAllText(msg::MESSAGE_TARGET_MACHINE, QStringLiteral("%1"),
+                                 QDir::toNativeSeparators(machine.machine().folder())));
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(text("Label_Header"), msg::MESSAGE_HEADER_TAB1);
     EXPECT_FALSE(find<QLabel>("Image_Background")->pixmap().isNull());

@@ -6,13 +6,13 @@
 #include "tarn_REG.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ protected:
         ASSERT_TRUE(machine.open(machineFolder, sourceDataDir() + QStringLiteral("/machine"), nullptr));
         QFile ini(machineFolder + QStringLiteral("/machine.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[Version]\r\nPlatformId=%1\r\nMajorVersion=%2\r\nMinorVersion=%3\r\nBuildNumber=1\r\n")
+        ini.write(QStringLiteral(
+                      "[Version]\r\nPlatformId=%1\r\nMajorVersion=%2\r\nMinorVersion=%3\r\nBuildNumber=1\r\n")
                       .arg(platformId)
                       .arg(major)
                       .arg(minor)
@@ -64,7 +65,8 @@ protected:
         startup = std::make_unique<LinkpaceStartup>(options);
         if (keep)
             *keep = startup.get();
-        return startup->run(QStringList{QStringLiteral("linkpace"), QStringLiteral("--machine"), machineFolder} + extra);
+        return startup->run(
+            QStringList{QStringLiteral("linkpace"), QStringLiteral("--machine"), machineFolder} + extra);
     }
 
     std::unique_ptr<LinkpaceStartup> startup;
@@ -77,7 +79,8 @@ TEST_F(StartupTest, NormalStartShowsTheMainWindowOnTheTemplateMachine)
     const StartResult result = start();
     EXPECT_EQ(result.outcome, StartOutcome::Ran);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(windowTitle, QStringLiteral("Kestrune Linkpace 3"));
+    EXPECT_TRUE(windowTitle.startsWith(QStringLiteral("Kestrune Linkpace 3 – ")));
+    EXPECT_TRUE(windowTitle.endsWith(QDir::toNativeSeparators(machineFolder))) << windowTitle.toStdString();
     EXPECT_TRUE(menuTitles.contains(QStringLiteral("Datei")));
     EXPECT_TRUE(dialogs.shown().isEmpty());
     const AppContext& c = startup->context();
@@ -100,8 +103,8 @@ TEST_F(StartupTest, RefusesUnsuitableSystemsAndMissingRights)
         int adminAsked;
     };
     const QString notNt = QStringLiteral("This software requires at least Windows 2000 (or higher)!");
-    const QString notAdmin =
-        QStringLiteral("This software requires full administrator-rights! Please start this software as Administrator.");
+    const QString notAdmin = QStringLiteral(
+        "This software requires full administrator-rights! Please start this software as Administrator.");
     const Case cases[] = {
         {1, 4, true, StartOutcome::NotNt, notNt, 0},
         {2, 5, false, StartOutcome::NotAdmin, notAdmin, 1},
@@ -167,10 +170,11 @@ TEST_F(StartupTest, FromVistaOnPerUserKeysBelongToTheLaunchingUser)
     // The launching user's key was made from the default user at start, and the write landed there.
     EXPECT_TRUE(tarn_REG::RegKeyExists(*c.registry, platform::RegRoot::Users,
                                        QStringLiteral("S-1-22-1-1001\\Control Panel\\International")));
-    EXPECT_EQ(tarn_REG::ReadRegString(*c.registry, platform::RegRoot::Users,
-                                      QStringLiteral("S-1-22-1-1001\\Software\\Microsoft\\Internet Explorer\\Main"),
-                                      QStringLiteral("Window Title")),
-              QStringLiteral("x"));
+    EXPECT_EQ(
+        tarn_REG::ReadRegString(*c.registry, platform::RegRoot::Users,
+                                QStringLiteral("S-1-22-1-1001\\Software\\Microsoft\\Internet Explorer\\Main"),
+                                QStringLiteral("Window Title")),
+        QStringLiteral("x"));
     EXPECT_FALSE(tarn_REG::RegValueExists(*c.registry, platform::RegRoot::CurrentUser,
                                           QStringLiteral("Software\\Microsoft\\Internet Explorer\\Main"),
                                           QStringLiteral("Window Title")));
@@ -210,7 +214,8 @@ TEST(StartupArguments, OnlyTheFirstArgumentSelectsTheExport)
         {{QStringLiteral("x"), QStringLiteral("-save")}, true},
         {{QStringLiteral("x"), QStringLiteral("-SaVe"), QStringLiteral("other")}, true},
         {{QStringLiteral("x"), QStringLiteral("other"), QStringLiteral("-SAVE")}, false},
-        {{QStringLiteral("x"), QStringLiteral("--machine"), QStringLiteral("/m"), QStringLiteral("-save")}, true},
+        {{QStringLiteral("x"), QStringLiteral("--machine"), QStringLiteral("/m"), QStringLiteral("-save")},
+         true},
         {{QStringLiteral("x")}, false},
         {{QStringLiteral("x"), QStringLiteral("SAVE")}, false},
     };
@@ -234,7 +239,8 @@ TEST(SingleInstance, SecondStartEndsAtOnceAndAfterTheFirstEndsANewStartRuns)
     launch(first);
     ASSERT_TRUE(first.waitForStarted());
     // The first copy holds the lock once its machine folder exists and its window is up.
-    for (int i = 0; i < 100 && !QFile::exists(dir.path() + QStringLiteral("/machine/registry/HKEY_USERS.reg")); ++i)
+    for (int i = 0;
+         i < 100 && !QFile::exists(dir.path() + QStringLiteral("/machine/registry/HKEY_USERS.reg")); ++i)
         QThread::msleep(50);
     QThread::msleep(300);
     ASSERT_EQ(first.state(), QProcess::Running);

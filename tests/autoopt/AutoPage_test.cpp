@@ -9,6 +9,7 @@
 #include "NetworkAdapter.h"
 #include "ScriptedDialogs.h"
 #include "SystemPage.h"
+#include "SystemStore.h"
 #include "TestMachine.h"
 #include "tarn_REG.h"
 
@@ -511,4 +512,45 @@ TEST_F(AutoPageTest, PickListHoldsElevenTypesWithLanSelected)
     ASSERT_EQ(page->adapterBox()->count(), 3);
     EXPECT_EQ(page->adapterBox()->itemText(0), msg::MESSAGE_ALL_ADAPTERS);
     EXPECT_EQ(page->adapterBox()->itemText(2), QStringLiteral("LAN-Verbindung"));
+}
+
+// This computer's store: the machine's values, but without what Linux does not have.
+class LinuxLikeStore : public RegistrySystemStore
+{
+public:
+    using RegistrySystemStore::RegistrySystemStore;
+    bool has(SystemFeature) const override { return false; }
+};
+
+TEST_F(AutoPageTest, ExtrasTheComputerLacksAreOffAndCannotBeTicked)
+{
+    LinuxLikeStore lacking(context);
+    struct Case
+    {
+        const char* what;
+        TargetKind target;
+        SystemStore* store;
+        bool present;
+    };
+    const Case cases[] = {{"the machine folder", TargetKind::MachineFolder, nullptr, true},
+                          {"this computer", TargetKind::ThisComputer, &lacking, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.target = c.target;
+        context.systemStore = c.store;
+        createPages();
+        const AutoPage fresh(context); // as designed, before the pages are known
+        for (const char* name :
+             {"CheckBox_Auto_QOS", "CheckBox_Auto_Security", "CheckBox_Auto_IE1", "CheckBox_Auto_IE2"}) {
+            SCOPED_TRACE(name);
+            const bool designed = fresh.findChild<QCheckBox*>(QLatin1String(name))->isChecked();
+            EXPECT_EQ(checkBox(name)->isEnabled(), c.present);
+            EXPECT_EQ(checkBox(name)->isChecked(), c.present && designed);
+            EXPECT_EQ(checkBox(name)->toolTip().isEmpty(), c.present);
+        }
+        // Firefox is on both.
+        EXPECT_TRUE(checkBox("CheckBox_Auto_Firefox1")->isEnabled());
+        EXPECT_TRUE(checkBox("CheckBox_Auto_Firefox1")->isChecked());
+    }
+    context.systemStore = nullptr;
 }

@@ -65,3 +65,8 @@ QString ScriptedDialogs::saveFileName(QWidget*, const QString&, const QString&, 
 {
     return m_fileNames.isEmpty() ? QString() : m_fileNames.dequeue();
 }
+
+QString ScriptedDialogs::existingFolder(QWidget*, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.dequeue();
+}

@@ -41,6 +41,8 @@ public:
                          const QString& filter) override;
     QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
                          const QString& filter) override;
+    // Answered from the same queue as the file names.
+    QString existingFolder(QWidget* owner, const QString& caption, const QString& folder) override;
     void openUrl(const QUrl& url) override { m_urls.append(url); }
 
 private:
