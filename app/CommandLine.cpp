@@ -101,14 +101,56 @@ void err(const QString& line)
 // "%1", then "%2" in what that gave, and so on: a value may hold the next placeholder. The
 // placeholders have no letter case, so a plain replacement finds what a search ignoring case
 // would, without upper-casing every line through the locale.
+QString fill(QString text, std::initializer_list<QStringView> values)
+{
+    int n = 1;
+    for (const QStringView value : values) {
+        const QChar pattern[2] = {QLatin1Char('%'), QLatin1Char(char('0' + n++))};
+        text.replace(pattern, 2, value.data(), value.size());
+    }
+    return text;
+}
+
 QString fill(QString text, std::initializer_list<QString> values)
 {
     int n = 1;
     for (const QString& value : values) {
-        const char pattern[3] = {'%', char('0' + n++), '\0'};
-        text.replace(QLatin1String(pattern), value);
+        const QChar pattern[2] = {QLatin1Char('%'), QLatin1Char(char('0' + n++))};
+        text.replace(pattern, 2, value.constData(), value.size());
     }
     return text;
+}
+
+// A row of a long list, filled as fill() fills it, in texts kept from row to row: a block list
+// gives hundreds of thousands of rows, and a text made for each would cost more than its output.
+void outFilled(const QString& text, std::initializer_list<QStringView> values)
+{
+    static QString filled;
+    static QString next;
+    filled.resize(0);
+    filled.append(text);
+    char16_t digit = u'1';
+    for (const QStringView value : values) {
+        const QStringView from(filled);
+        qsizetype at = 0;
+        bool replaced = false;
+        for (qsizetype i = 0; i + 1 < from.size(); ++i) {
+            if (from[i] != u'%' || from[i + 1] != digit)
+                continue;
+            next.append(from.sliced(at, i - at));
+            next.append(value);
+            at = i + 2;
+            i = at - 1;
+            replaced = true;
+        }
+        ++digit;
+        if (!replaced)
+            continue;
+        next.append(from.sliced(at));
+        filled.swap(next);
+        next.resize(0);
+    }
+    write(stdout, filled, true);
 }
 
 // Boxes that something on the way would show: their text goes to standard error. A question
@@ -513,36 +555,47 @@ int checkHosts(const AppContext& context)
         out(fill(msg::MESSAGE_HV_HOSTSFILE_REFUSED, {target.refusedLocation}));
         return kExitLocationRefused;
     }
-    QList<HostsLine> rows;
-    HostsCounts counts;
+    // The rows are read once, in order, so they stay places in the file's text: a block list's
+    // hundreds of thousands of rows would otherwise each make texts of their own.
+    QByteArray bytes;
     if (!target.path.isEmpty())
         out(fill(msg::MESSAGE_CLI_HOSTS_FILE, {target.shownPath.isEmpty() ? target.path : target.shownPath}));
     // A missing file holds nothing: it is judged harmless, as the window shows it. A pipe or a
     // device in its place is something that cannot be read, not nothing.
     const QFileInfo hostsInfo(target.path);
-    if (!target.path.isEmpty() && hostsInfo.exists() && !hostsInfo.isDir() &&
-        !ReadHostsRows(target.path, rows, counts)) {
-        err(msg::MESSAGE_HV_HOSTSFILE_INUSE);
-        return kExitUnreadable;
+    if (!target.path.isEmpty() && hostsInfo.exists() && !hostsInfo.isDir()) {
+        if (!ReadHostsBytes(target.path, bytes)) {
+            err(msg::MESSAGE_HV_HOSTSFILE_INUSE);
+            return kExitUnreadable;
+        }
     }
+    HostsRowBuilder rows(bytes);
+    rows.viewLines();
+    const HostsCounts counts = rows.counts();
     out(fill(msg::ForCounts(msg::MESSAGE_CLI_HOSTS_COUNTS,
                             {{1, counts.CommentCount}, {2, counts.FilterCount}, {3, counts.RedirectCount}}),
              {QString::number(counts.CommentCount), QString::number(counts.FilterCount),
               QString::number(counts.RedirectCount)}));
-    for (const HostsLine& row : std::as_const(rows)) {
-        if (row.Kind == HostsLineKind::Filter)
-            out(fill(IsStandardEntry(target, row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
-                                                  : msg::MESSAGE_CLI_HOSTS_FILTER,
-                     {row.FilterHost}));
-        else if (row.Kind == HostsLineKind::Redirect)
-            out(fill(IsStandardEntry(target, row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
-                                                  : msg::MESSAGE_CLI_HOSTS_REDIRECT,
-                     {row.RedirectHost, row.RedirectAddress}));
+    // the order of the window's passes: all filters, then all redirects
+    for (const HostsLineKind pass : {HostsLineKind::Filter, HostsLineKind::Redirect}) {
+        for (qsizetype line = 0; line < rows.lineCount(); ++line) {
+            if (rows.kind(line) != pass)
+                continue;
+            const HostsLineView row = rows.view(line);
+            if (row.Kind == HostsLineKind::Filter)
+                outFilled(IsStandardEntry(target, row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
+                                                       : msg::MESSAGE_CLI_HOSTS_FILTER,
+                          {row.FilterHost});
+            else if (row.Kind == HostsLineKind::Redirect)
+                outFilled(IsStandardEntry(target, row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
+                                                       : msg::MESSAGE_CLI_HOSTS_REDIRECT,
+                          {row.RedirectHost, row.RedirectAddress});
+        }
     }
     const HostsVerdict verdict = JudgeHostsFile(target, rows, counts);
     out(PlainFromHtml(HostsVerdictText(target, verdict)));
     // The warnings of the window's verdict page; they leave the exit code as the verdict has it.
-    const qint64 fileBytes = rows.isEmpty() ? 0 : QFileInfo(target.path).size();
+    const qint64 fileBytes = rows.lineCount() == 0 ? 0 : QFileInfo(target.path).size();
     const HostsWarnings warnings =
         FindHostsWarnings(rows, fileBytes, ImportantNames::load(ImportantNamesFile(context.AppDir)));
     if (!warnings.isEmpty()) {

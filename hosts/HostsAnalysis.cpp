@@ -242,20 +242,31 @@ void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>&
 
 bool IsStandardEntry(const HostsLine& row)
 {
+    return IsStandardEntry(ViewOfHostsLine(row));
+}
+
+bool IsStandardEntry(const HostsLineView& row)
+{
     if (row.Kind != HostsLineKind::Filter)
         return false;
     // A name of ASCII letters upper-cases by the ASCII rules in every locale but the Turkic
     // ones, where only the "i" differs, and "localhost" has none: such a name needs no locale.
-    const QString& host = row.FilterHost;
+    const QStringView host = row.FilterHost;
     if (std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    return platform::localeUpper(host) == QLatin1String("LOCALHOST");
+    return platform::localeUpper(host.toString()) == QLatin1String("LOCALHOST");
 }
 
 bool IsStandardEntry(const HostsTarget& target, const HostsLine& row)
 {
     return IsStandardEntry(row) ||
            (row.Kind != HostsLineKind::Comment && IsSystemEntry(target, row.LineText));
+}
+
+bool IsStandardEntry(const HostsTarget& target, const HostsLineView& row)
+{
+    return IsStandardEntry(row) || (row.Kind != HostsLineKind::Comment && !target.systemEntries.isEmpty() &&
+                                    IsSystemEntry(target, row.LineText.toString()));
 }
 
 QString DescribeHostsLine(const HostsTarget& target, const HostsLine& row)
@@ -284,37 +295,68 @@ QString DescribeHostsLine(const HostsLine& row)
     return {};
 }
 
-HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& counts)
+namespace {
+
+// The builder's rows as a list, in the order of the file: the verdict does not depend on the
+// order of the rows.
+struct BuilderRows
+{
+    const HostsRowBuilder& builder;
+    qsizetype size() const { return builder.lineCount(); }
+    HostsLineView at(qsizetype line) const { return builder.view(line); }
+};
+
+template <typename Rows> HostsVerdict judge(const Rows& rows, const HostsCounts& counts)
 {
     if (counts.RedirectCount > 0)
         return HostsVerdict::Redirects;
     if (counts.FilterCount == 0)
         return HostsVerdict::Harmless;
-    for (const HostsLine& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto& row = rows.at(i);
         if (row.Kind != HostsLineKind::Filter)
             continue;
-        const QString host = platform::localeUpper(row.FilterHost);
+        const QString host = platform::localeUpper(QStringView(row.FilterHost).toString());
         if (host != QLatin1String("LOCALHOST") && host != QLatin1String(".PSF"))
             return HostsVerdict::Filters;
     }
     return HostsVerdict::Harmless;
 }
 
-HostsVerdict JudgeHostsFile(const HostsTarget& target, const QList<HostsLine>& rows,
-                            const HostsCounts& counts)
+template <typename Rows>
+HostsVerdict judge(const HostsTarget& target, const Rows& rows, const HostsCounts& counts)
 {
     if (target.systemEntries.isEmpty())
-        return JudgeHostsFile(rows, counts);
+        return judge(rows, counts);
     bool filters = false;
-    for (const HostsLine& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto& row = rows.at(i);
         if (row.Kind == HostsLineKind::Comment || IsStandardEntry(target, row))
             continue;
         if (row.Kind == HostsLineKind::Redirect)
             return HostsVerdict::Redirects;
-        if (platform::localeUpper(row.FilterHost) != QLatin1String(".PSF"))
+        if (platform::localeUpper(QStringView(row.FilterHost).toString()) != QLatin1String(".PSF"))
             filters = true;
     }
     return filters ? HostsVerdict::Filters : HostsVerdict::Harmless;
+}
+
+} // namespace
+
+HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& counts)
+{
+    return judge(rows, counts);
+}
+
+HostsVerdict JudgeHostsFile(const HostsTarget& target, const QList<HostsLine>& rows,
+                            const HostsCounts& counts)
+{
+    return judge(target, rows, counts);
+}
+
+HostsVerdict JudgeHostsFile(const HostsTarget& target, const HostsRowBuilder& rows, const HostsCounts& counts)
+{
+    return judge(target, BuilderRows{rows}, counts);
 }
 
 HostsCounts CountsBesideSystemEntries(const HostsTarget& target, const QList<HostsLine>& rows,

@@ -64,8 +64,10 @@ void LoadHostsLines(const AppContext& context, QWidget* owner, QList<HostsLine>&
 
 // A filter whose host is "localhost" in any letter case: Windows needs it.
 bool IsStandardEntry(const HostsLine& row);
+bool IsStandardEntry(const HostsLineView& row);
 // That, or an entry made only of the target's own system entries.
 bool IsStandardEntry(const HostsTarget& target, const HostsLine& row);
+bool IsStandardEntry(const HostsTarget& target, const HostsLineView& row);
 // The explanation of the detail panel; names longer than kHostsShownNameLength characters show
 // their start and an ellipsis mark.
 constexpr qsizetype kHostsShownNameLength = 256;
@@ -74,6 +76,9 @@ QString DescribeHostsLine(const HostsTarget& target, const HostsLine& row);
 HostsVerdict JudgeHostsFile(const QList<HostsLine>& rows, const HostsCounts& counts);
 // Where the target has system entries of its own, these judge as harmless as "localhost" does.
 HostsVerdict JudgeHostsFile(const HostsTarget& target, const QList<HostsLine>& rows,
+                            const HostsCounts& counts);
+// The rows of a builder's viewLines().
+HostsVerdict JudgeHostsFile(const HostsTarget& target, const HostsRowBuilder& rows,
                             const HostsCounts& counts);
 // The counts the details of the verdict give: without the target's system entries.
 HostsCounts CountsBesideSystemEntries(const HostsTarget& target, const QList<HostsLine>& rows,

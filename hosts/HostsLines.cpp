@@ -307,29 +307,48 @@ HostsLineKind kindOf(QStringView line)
     return kindOfTrimmed(trimmed(line));
 }
 
-// The row of one trimmed line of a known kind. Its parts are cut from the line as views, so
-// that each field is the one copy made of it.
-void fillRow(HostsLine& row, qsizetype index, HostsLineKind kind, QString text)
+// The parts of one trimmed line of a known kind whose TABs are blanks, cut from it.
+HostsLineView viewOfLine(qsizetype index, HostsLineKind kind, QStringView line)
 {
-    row.LineIndex = qint32(index);
-    row.Kind = kind;
-    if (kind != HostsLineKind::Comment && text.contains(QLatin1Char('\t')))
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    const QStringView line(text);
+    HostsLineView view;
+    view.LineIndex = qint32(index);
+    view.Kind = kind;
+    view.LineText = line;
     if (kind == HostsLineKind::Filter) {
         const QStringView host =
             line.sliced(line.startsWith(kLoopback4) ? kLoopback4.size() : kLoopback6.size());
-        row.FilterHost = trimmed(beforeHash(trimmed(host))).toString();
+        view.FilterHost = trimmed(beforeHash(trimmed(host)));
     } else if (kind == HostsLineKind::Redirect) {
         const qsizetype hash = line.indexOf(QLatin1Char('#'));
         const QStringView entry = hash >= 0 ? trimmed(line.first(hash)) : line;
         const qsizetype blank = entry.indexOf(QLatin1Char(' '));
         if (blank >= 0) {
             const qsizetype p = blank + 1;
-            row.RedirectAddress = trimmed(line.first(p)).toString();
-            row.RedirectHost = trimmed(beforeHash(line.sliced(p))).toString();
+            view.RedirectAddress = trimmed(line.first(p));
+            view.RedirectHost = trimmed(beforeHash(line.sliced(p)));
         }
     }
+    return view;
+}
+
+// Filter and redirect lines are read with their TABs as blanks.
+void blankTabs(QChar* text, qsizetype size)
+{
+    std::replace(text, text + size, QChar(u'\t'), QChar(u' '));
+}
+
+// The row of one trimmed line of a known kind. Its parts are cut from the line as views, so
+// that each field is the one copy made of it.
+void fillRow(HostsLine& row, qsizetype index, HostsLineKind kind, QString text)
+{
+    if (kind != HostsLineKind::Comment && text.contains(QLatin1Char('\t')))
+        blankTabs(text.data(), text.size());
+    const HostsLineView view = viewOfLine(index, kind, text);
+    row.LineIndex = view.LineIndex;
+    row.Kind = kind;
+    row.FilterHost = view.FilterHost.toString();
+    row.RedirectAddress = view.RedirectAddress.toString();
+    row.RedirectHost = view.RedirectHost.toString();
     row.LineText = std::move(text);
 }
 
@@ -442,6 +461,50 @@ bool HostsRowBuilder::build(qsizetype rows)
         m_next = 0;
     }
     return true;
+}
+
+void HostsRowBuilder::viewLines()
+{
+    // One-byte ASCII lines have a character for each byte: one text of the whole file holds
+    // them all at their bytes' places, made at once instead of line by line.
+    const auto ascii = [](const HostsLineSpan& span) { return span.ascii; };
+    QChar* latin1 = nullptr;
+    if (std::any_of(m_layout.lines.cbegin(), m_layout.lines.cend(), ascii)) {
+        m_latin1 = QString::fromLatin1(m_bytes);
+        latin1 = m_latin1.data();
+    }
+    for (qsizetype i = 0; i < m_kinds.size(); ++i) {
+        if (m_kinds.at(i) == HostsLineKind::Comment)
+            continue;
+        const HostsLineSpan& span = m_layout.lines.at(i);
+        if (span.ascii)
+            blankTabs(latin1 + span.start, span.size);
+        else if (const auto decoded = m_decoded.find(i); decoded != m_decoded.end())
+            blankTabs(decoded->data(), decoded->size());
+    }
+}
+
+HostsLineView HostsRowBuilder::view(qsizetype line) const
+{
+    const HostsLineSpan& span = m_layout.lines.at(line);
+    QStringView text;
+    if (span.ascii)
+        text = QStringView(m_latin1).sliced(span.start, span.size);
+    else if (const auto decoded = m_decoded.constFind(line); decoded != m_decoded.cend())
+        text = *decoded;
+    return viewOfLine(line, m_kinds.at(line), text);
+}
+
+HostsLineView ViewOfHostsLine(const HostsLine& row)
+{
+    HostsLineView view;
+    view.LineIndex = row.LineIndex;
+    view.Kind = row.Kind;
+    view.LineText = row.LineText;
+    view.FilterHost = row.FilterHost;
+    view.RedirectHost = row.RedirectHost;
+    view.RedirectAddress = row.RedirectAddress;
+    return view;
 }
 
 void ClassifyHostsFile(const QByteArray& bytes, QList<HostsLine>& rows, HostsCounts& counts)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 enum class HostsLineKind
 {
@@ -24,6 +25,19 @@ struct HostsLine
     QString RedirectHost;
     QString RedirectAddress;
 };
+
+// A row as places in a text that something else keeps: what a HostsLine holds, without a copy.
+struct HostsLineView
+{
+    qint32 LineIndex = 0;
+    HostsLineKind Kind = HostsLineKind::Comment;
+    QStringView LineText;
+    QStringView FilterHost;
+    QStringView RedirectHost;
+    QStringView RedirectAddress;
+};
+// The row's own texts as places.
+HostsLineView ViewOfHostsLine(const HostsLine& row);
 
 struct HostsCounts
 {
@@ -97,6 +111,15 @@ public:
     bool build(qsizetype rows);
     QList<HostsLine>& rows() { return m_rows; }
 
+    // The rows as places in texts the builder keeps, for a reader that goes over them once: a
+    // block list's hundreds of thousands of rows would otherwise each make texts of their own.
+    // viewLines() makes those texts (once, before any build(), which takes them); then view()
+    // gives the row of a line of the file, valid while the builder lives.
+    void viewLines();
+    qsizetype lineCount() const { return m_kinds.size(); }
+    HostsLineKind kind(qsizetype line) const { return m_kinds.at(line); }
+    HostsLineView view(qsizetype line) const;
+
 private:
     QString trimmedText(qsizetype line);
 
@@ -104,6 +127,7 @@ private:
     HostsFileLayout m_layout; // each ASCII line's span narrowed to its trimmed bytes
     QList<HostsLineKind> m_kinds;
     QHash<qsizetype, QString> m_decoded; // the other lines, decoded and trimmed
+    QString m_latin1;                    // for the views: the ASCII lines, at their bytes' places
     HostsCounts m_counts;
     QList<HostsLine> m_rows;
     int m_pass = 0;

@@ -101,11 +101,11 @@ AddressInfo addressInfo(QStringView text)
     return info;
 }
 
+// Kept for every name of a block list: as small as it can be, as the table is that large.
 struct FirstUse
 {
     qint32 line = 0;
-    qsizetype address = 0; // in the pass's list of parsed addresses
-    QStringView written;   // the address as written, inside the row's text
+    qint32 address = 0; // in the pass's list of parsed addresses, with its spelling as written
 };
 
 } // namespace
@@ -191,33 +191,71 @@ bool IsBlockingHostsAddress(QStringView address)
     return addressInfo(address).blocking;
 }
 
+namespace {
+
+struct EntryLine
+{
+    qint32 LineIndex = 0;
+    QStringView LineText;
+};
+
+HostsWarnings findWarnings(std::vector<EntryLine>& entries, qsizetype lineCount, qint64 fileBytes,
+                           const ImportantNames& names);
+
+// The load groups the rows by kind; which line wins is a matter of the file's order.
+template <typename Row>
+HostsWarnings findWarnings(const QList<Row>& rows, qint64 fileBytes, const ImportantNames& names)
+{
+    std::vector<EntryLine> entries;
+    entries.reserve(rows.size());
+    for (const Row& row : rows) {
+        if (row.Kind != HostsLineKind::Comment)
+            entries.push_back({row.LineIndex, row.LineText});
+    }
+    const auto byLine = [](const EntryLine& a, const EntryLine& b) { return a.LineIndex < b.LineIndex; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byLine))
+        std::stable_sort(entries.begin(), entries.end(), byLine);
+    return findWarnings(entries, rows.size(), fileBytes, names);
+}
+
+} // namespace
+
 HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, const ImportantNames& names)
+{
+    return findWarnings(rows, fileBytes, names);
+}
+
+HostsWarnings FindHostsWarnings(const HostsRowBuilder& rows, qint64 fileBytes, const ImportantNames& names)
+{
+    std::vector<EntryLine> entries;
+    entries.reserve(rows.lineCount());
+    for (qsizetype line = 0; line < rows.lineCount(); ++line) {
+        if (rows.kind(line) != HostsLineKind::Comment)
+            entries.push_back({qint32(line), rows.view(line).LineText});
+    }
+    return findWarnings(entries, rows.lineCount(), fileBytes, names);
+}
+
+namespace {
+
+HostsWarnings findWarnings(std::vector<EntryLine>& entries, qsizetype lineCount, qint64 fileBytes,
+                           const ImportantNames& names)
 {
     HostsWarnings warnings;
     warnings.fileBytes = fileBytes;
-    warnings.lineCount = qint32(rows.size());
-
-    // The load groups the rows by kind; which line wins is a matter of the file's order.
-    std::vector<const HostsLine*> entries;
-    entries.reserve(rows.size());
-    for (const HostsLine& row : rows) {
-        if (row.Kind != HostsLineKind::Comment)
-            entries.push_back(&row);
-    }
-    const auto byLine = [](const HostsLine* a, const HostsLine* b) { return a->LineIndex < b->LineIndex; };
-    if (!std::is_sorted(entries.begin(), entries.end(), byLine))
-        std::stable_sort(entries.begin(), entries.end(), byLine);
+    warnings.lineCount = qint32(lineCount);
     warnings.entryCount = qint32(entries.size());
 
     // Block lists repeat the same address on every line: each spelling is parsed once. The
     // keys and the names below point into the rows' texts, which outlive this pass; only names
     // that need lowering are copied.
-    QHash<QStringView, qsizetype> addressIndex;
+    QHash<QStringView, qint32> addressIndex;
     std::vector<AddressInfo> addresses;
+    std::vector<QStringView> spellings; // each address as first written
     QHash<QStringView, FirstUse> seen[2];
     seen[0].reserve(entries.size());
     QList<QString> lowered;
-    for (const HostsLine* row : entries) {
+    for (const EntryLine* row = entries.data(); row != entries.data() + entries.size(); ++row) {
         QStringView text(row->LineText);
         const qsizetype hash = text.indexOf(QLatin1Char('#'));
         if (hash >= 0)
@@ -236,10 +274,11 @@ HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, 
             continue;
         auto known = addressIndex.constFind(address);
         if (known == addressIndex.cend()) {
-            known = addressIndex.insert(address, qsizetype(addresses.size()));
+            known = addressIndex.insert(address, qint32(addresses.size()));
             addresses.push_back(addressInfo(address));
+            spellings.push_back(address);
         }
-        const qsizetype infoIndex = known.value();
+        const qint32 infoIndex = known.value();
         const AddressInfo& info = addresses[infoIndex];
         if (info.family == Family::None)
             continue;
@@ -261,15 +300,15 @@ HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, 
             }
             const auto first = firstUses.constFind(key);
             if (first == firstUses.cend()) {
-                firstUses.insert(key, FirstUse{row->LineIndex, infoIndex, address});
+                firstUses.insert(key, FirstUse{row->LineIndex, infoIndex});
                 continue;
             }
             const FirstUse& earlier = first.value();
             if (earlier.line == row->LineIndex)
                 continue; // the same name twice in one line is still one entry
             const AddressInfo& earlierInfo = addresses[earlier.address];
-            RepeatedName repeat{name.toString(), earlier.line, earlier.written.toString(), row->LineIndex,
-                                address.toString()};
+            RepeatedName repeat{name.toString(), earlier.line, spellings[earlier.address].toString(),
+                                row->LineIndex, address.toString()};
             if (earlier.address == infoIndex || earlierInfo.key == info.key ||
                 (earlierInfo.blocking && info.blocking))
                 warnings.duplicates.add(std::move(repeat));
@@ -280,6 +319,8 @@ HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, 
     warnings.large = fileBytes > kLargeHostsFileBytes || warnings.entryCount > kLargeHostsFileEntries;
     return warnings;
 }
+
+} // namespace
 
 QString ImportantCategoryText(const QString& category)
 {

@@ -119,6 +119,8 @@ bool IsBlockingHostsAddress(QStringView address);
 // order); fileBytes is the size of the file they came from. Lines whose first word is no IP
 // address are passed over, as the resolver passes over them.
 HostsWarnings FindHostsWarnings(const QList<HostsLine>& rows, qint64 fileBytes, const ImportantNames& names);
+// The same over the rows of a builder's viewLines(); the warnings' texts are copies of their own.
+HostsWarnings FindHostsWarnings(const HostsRowBuilder& rows, qint64 fileBytes, const ImportantNames& names);
 
 // The warnings as rich text for the checker's verdict page; every name and address from the
 // file is escaped and long ones are shortened in the middle. Empty when there is nothing to say.

@@ -299,8 +299,8 @@ TEST_F(CommandLineTest, HostsCheckListsTheRowsOfTheWindowForEveryWayOfWriting)
         QStringList expected;
         for (const HostsLine& row : std::as_const(rows)) {
             if (row.Kind == HostsLineKind::Filter)
-                expected << (IsStandardEntry(row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
-                                                  : msg::MESSAGE_CLI_HOSTS_FILTER)
+                expected << QString(IsStandardEntry(row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
+                                                         : msg::MESSAGE_CLI_HOSTS_FILTER)
                                 .replace(QLatin1String("%1"), row.FilterHost);
             else if (row.Kind == HostsLineKind::Redirect)
                 expected << QString(msg::MESSAGE_CLI_HOSTS_REDIRECT)
@@ -409,11 +409,11 @@ TEST_F(CommandLineTest, HostsCheckListsEveryRowOfALongFile)
     QStringList expected;
     for (const HostsLine& row : std::as_const(rows)) {
         if (row.Kind == HostsLineKind::Filter)
-            expected << cli::TerminalText(QString(IsStandardEntry(row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
-                                                                       : msg::MESSAGE_CLI_HOSTS_FILTER)
+            expected << cli::TerminalText(GermanText(IsStandardEntry(row) ? msg::MESSAGE_CLI_HOSTS_STANDARD
+                                                                          : msg::MESSAGE_CLI_HOSTS_FILTER)
                                               .replace(QLatin1String("%1"), row.FilterHost));
         else if (row.Kind == HostsLineKind::Redirect)
-            expected << cli::TerminalText(QString(msg::MESSAGE_CLI_HOSTS_REDIRECT)
+            expected << cli::TerminalText(GermanText(msg::MESSAGE_CLI_HOSTS_REDIRECT)
                                               .replace(QLatin1String("%1"), row.RedirectHost)
                                               .replace(QLatin1String("%2"), row.RedirectAddress));
     }

@@ -1,5 +1,6 @@
-// Reading and sorting a hosts file in one pass gives the rows of the rule's three passes: the
-// shipped files, files in every encoding with lines the code page changes, and a large file.
+// Reading and sorting a hosts file in one pass gives the rows of the rule's three passes (as
+// rows of their own or as places in the file's text): the shipped files, files in every encoding with lines
+// the code page changes, and a large file.
 #include "AnsiText.h"
 #include "HostsLines.h"
 #include "TestMachine.h"
@@ -124,6 +125,24 @@ void expectSameAsTheRule(const QByteArray& bytes)
             ASSERT_LE(++steps, expected.size() / 7 + 1);
         EXPECT_EQ(steps, expected.isEmpty() ? 0 : (expected.size() - 1) / 7);
         expectRows(expected, builder.rows(), builder.counts());
+    }
+    {
+        SCOPED_TRACE("rows as places, in the passes' order");
+        HostsRowBuilder builder(bytes);
+        builder.viewLines();
+        QList<HostsLine> rows;
+        for (const HostsLineKind pass :
+             {HostsLineKind::Comment, HostsLineKind::Filter, HostsLineKind::Redirect}) {
+            for (qsizetype line = 0; line < builder.lineCount(); ++line) {
+                if (builder.kind(line) != pass)
+                    continue;
+                const HostsLineView view = builder.view(line);
+                EXPECT_EQ(view.Kind, pass);
+                rows.append({view.LineIndex, view.LineText.toString(), view.Kind, view.FilterHost.toString(),
+                             view.RedirectHost.toString(), view.RedirectAddress.toString()});
+            }
+        }
+        expectRows(expected, rows, builder.counts());
     }
 }
 

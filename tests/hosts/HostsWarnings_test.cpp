@@ -1,6 +1,7 @@
 // Warnings beside the hosts file's verdict: names a user must reach that the file redirects or
 // blocks, names listed twice or to two addresses, a file too large; and their place on the
 // checker's verdict page.
+#include "AnsiText.h"
 #include "AppContext.h"
 #include "HostsWarnings.h"
 #include "HostsWarningsBox.h"
@@ -112,6 +113,17 @@ TEST_P(HostsWarningTable, WarnsExactlyAboutTheCase)
         c.redirected.isEmpty() && c.blocked.isEmpty() && c.conflicts.isEmpty() && c.duplicates.isEmpty();
     EXPECT_EQ(warnings.isEmpty(), silent);
     EXPECT_EQ(HostsWarningsHtml(warnings).isEmpty(), silent);
+
+    // The same file read as places in its text, as the command line reads it.
+    const QString text = c.lines.join(QStringLiteral("\r\n"));
+    HostsRowBuilder builder(platform::encodeAnsi(text));
+    builder.viewLines();
+    const HostsWarnings placed = FindHostsWarnings(builder, text.size(), testNames());
+    EXPECT_EQ(namesOf(placed.redirectedImportant), c.redirected);
+    EXPECT_EQ(namesOf(placed.blockedImportant), c.blocked);
+    EXPECT_EQ(repeatsOf(placed.conflicts), c.conflicts);
+    EXPECT_EQ(repeatsOf(placed.duplicates), c.duplicates);
+    EXPECT_EQ(HostsWarningsHtml(placed), HostsWarningsHtml(warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
