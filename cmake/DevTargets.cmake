@@ -4,7 +4,7 @@
 add_custom_target(linkpace_devtree
   COMMAND ${CMAKE_COMMAND} -E make_directory "${LINKPACE_DEV_DIR}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:linkpace> $<TARGET_FILE:qlang3-editor>
-          "${LINKPACE_DEV_DIR}"
+          $<TARGET_FILE:kes_inet> "${LINKPACE_DEV_DIR}"
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${LINKPACE_DATA_DIR} -DBIN=${LINKPACE_BIN_DIR} -DDEV=${LINKPACE_DEV_DIR}
           -P "${CMAKE_SOURCE_DIR}/cmake/DevTree.cmake"
   COMMENT "Developers' folder ${LINKPACE_DEV_DIR}, its data linked into the sources"
