@@ -1,7 +1,7 @@
 // The work of the privileged helper for one plan: read it, check it whole against the closed
 // list of what may change, keep the present state in a backup, apply entry by entry (putting
-// back what was made when one fails) and answer each. The program's main only prepares the process and hands
-// the plan in.
+// back what was made when one fails) and answer each. The program's main only prepares the
+// process and hands the plan in.
 #pragma once
 
 #include "Plan.h"
