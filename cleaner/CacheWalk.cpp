@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,7 +98,10 @@ public:
 
     bool folder(const Folder& dir, const QString& prefix)
     {
-        return m_order == Order::AsRead ? asRead(dir, prefix) : sorted(dir, prefix);
+        if (m_order == Order::SortedFilesFirst)
+            return sorted(dir, prefix);
+        m_path = prefix;
+        return asRead(dir);
     }
 
 private:
@@ -109,8 +113,20 @@ private:
         return !m_stopped;
     }
 
-    bool asRead(const Folder& dir, const QString& prefix)
+    // A cache holds a hundred thousand files: their paths are made in one text, each name
+    // added behind its folder's path and taken off again, so no text is made for a file.
+    static void appendName(QString& path, const char* name)
     {
+        const qsizetype size = qsizetype(std::strlen(name));
+        if (std::all_of(name, name + size, [](char c) { return uchar(c) < 0x80; }))
+            path.append(QLatin1StringView(name, size));
+        else
+            path.append(QFile::decodeName(name));
+    }
+
+    bool asRead(const Folder& dir)
+    {
+        const qsizetype base = m_path.size();
         while (struct dirent* entry = const_cast<Folder&>(dir).next()) {
             if (isDotOrDotDot(entry->d_name))
                 continue;
@@ -119,10 +135,18 @@ private:
             qint64 size = 0;
             const Kind kind = kindOf(dir.fd(), entry, &size);
             if (kind == Kind::File) {
-                m_file(prefix + QFile::decodeName(entry->d_name), size);
+                appendName(m_path, entry->d_name);
+                m_file(m_path, size);
+                m_path.truncate(base);
             } else if (kind == Kind::Folder) {
                 const Folder sub(dir.fd(), entry->d_name);
-                if (sub.valid() && !folder(sub, prefix + QFile::decodeName(entry->d_name) + QLatin1Char('/')))
+                if (!sub.valid())
+                    continue;
+                appendName(m_path, entry->d_name);
+                m_path.append(QLatin1Char('/'));
+                const bool walked = asRead(sub);
+                m_path.truncate(base);
+                if (!walked)
                     return false;
             }
         }
@@ -182,6 +206,7 @@ private:
     const std::function<bool()>& m_proceed;
     int m_seen = 0;
     bool m_stopped = false;
+    QString m_path; // of the folder read, and of its file while `file` is called
 };
 
 } // namespace

@@ -21,9 +21,9 @@ enum class Order
 };
 
 // Calls `file` for every regular file below `folder` with the path from `folder` down (names
-// joined by "/", beginning without one) and the file's size. `proceed` is asked every few dozen
-// entries; the walk stops when it says no. False when the walk was stopped or `folder` could
-// not be opened as a folder (a link there is not followed).
+// joined by "/", beginning without one; valid during the call) and the file's size. `proceed` is asked every
+// few dozen entries; the walk stops when it says no. False when the walk was stopped or `folder` could not be
+// opened as a folder (a link there is not followed).
 bool walkFiles(const QString& folder, Order order,
                const std::function<void(const QString& relative, qint64 size)>& file,
                const std::function<bool()>& proceed);

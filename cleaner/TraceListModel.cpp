@@ -5,6 +5,9 @@
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,16 +67,16 @@ QVariant TraceListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Entry& entry = m_rows.at(index.row());
+    const TraceRow& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(entry.row, index.column());
+        return cellText(row, index.column());
     case Qt::ToolTipRole:
         // Addresses and file names are data; a tool tip would read markup in them.
-        return richtext::PlainToolTip(cellText(entry.row, index.column()));
+        return richtext::PlainToolTip(cellText(row, index.column()));
     case Qt::CheckStateRole:
         if (index.column() == 0)
-            return entry.checked ? Qt::Checked : Qt::Unchecked;
+            return m_checked.at(index.row()) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == columnCount() - 1)
@@ -93,7 +96,7 @@ bool TraceListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::CheckStateRole || index.column() != 0)
         return false;
     const bool checked = value.toInt() == Qt::Checked;
-    if (m_rows.at(index.row()).checked == checked)
+    if (m_checked.at(index.row()) == checked)
         return true;
     setChecked(index.row(), checked);
     Q_EMIT checkToggled(index.row(), checked);
@@ -133,35 +136,56 @@ void TraceListModel::sort(int column, Qt::SortOrder)
     if (column < 0 || column >= columnCount())
         return;
     const bool history = m_kind == TraceKind::History;
-    auto compare = [&](const Entry& a, const Entry& b) {
+    auto compare = [&](const TraceRow& a, const TraceRow& b) {
         if (history)
-            return column == 0 ? compareText(a.row.Url, b.row.Url) : compareSize(a.row.Size, b.row.Size);
+            return column == 0 ? compareText(a.Url, b.Url) : compareSize(a.Size, b.Size);
         if (column == 0)
-            return compareText(a.row.Name, b.row.Name);
+            return compareText(a.Name, b.Name);
         if (column == 1)
-            return compareText(a.row.Url, b.row.Url);
-        return compareSize(a.row.Size, b.row.Size);
+            return compareText(a.Url, b.Url);
+        return compareSize(a.Size, b.Size);
     };
     Q_EMIT layoutAboutToBeChanged();
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+    // The order is found on row numbers and then applied in place, cycle by cycle, so no second
+    // list of the rows is made.
+    std::vector<qsizetype> order(size_t(m_rows.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return compare(m_rows.at(a), m_rows.at(b)) < 0; });
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        // row i takes the row that was at order[i]
+        qsizetype at = start;
+        TraceRow row = std::move(m_rows[start]);
+        const bool checked = m_checked.at(start);
+        while (order[size_t(at)] != start) {
+            const qsizetype from = order[size_t(at)];
+            m_rows[at] = std::move(m_rows[from]);
+            m_checked[at] = m_checked.at(from);
+            order[size_t(at)] = at;
+            at = from;
+        }
+        m_rows[at] = std::move(row);
+        m_checked[at] = checked;
+        order[size_t(at)] = at;
+    }
     m_sortColumn = column;
     Q_EMIT layoutChanged();
 }
 
 void TraceListModel::setChecked(qsizetype i, bool checked)
 {
-    if (m_rows.at(i).checked == checked)
+    if (m_checked.at(i) == checked)
         return;
-    m_rows[i].checked = checked;
+    m_checked[i] = checked;
     const QModelIndex cell = index(int(i), 0);
     Q_EMIT dataChanged(cell, cell, {Qt::CheckStateRole});
 }
 
 void TraceListModel::setAllChecked(bool checked)
 {
-    for (Entry& entry : m_rows)
-        entry.checked = checked;
+    m_checked.fill(checked);
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::CheckStateRole});
 }
@@ -170,7 +194,8 @@ void TraceListModel::append(const TraceRow& row, bool checked)
 {
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.append({row, checked});
+    m_rows.append(row);
+    m_checked.append(checked);
     endInsertRows();
 }
 
@@ -180,10 +205,15 @@ void TraceListModel::appendRows(QList<TraceRow>&& rows)
         return;
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (TraceRow& row : rows)
-        m_rows.append({std::move(row), true});
-    rows.clear();
+    m_checked.insert(m_checked.size(), rows.size(), true);
+    if (m_rows.isEmpty()) {
+        m_rows = std::exchange(rows, {});
+    } else {
+        m_rows.reserve(m_rows.size() + rows.size());
+        for (TraceRow& row : rows)
+            m_rows.append(std::move(row));
+        rows = {};
+    }
     endInsertRows();
 }
 
@@ -194,27 +224,39 @@ void TraceListModel::removeDeletedRows()
     constexpr int kMostRuns = 32;
     int runs = 0;
     for (qsizetype i = 0; i < m_rows.size() && runs <= kMostRuns; ++i)
-        if (m_rows.at(i).row.Deleted && (i == 0 || !m_rows.at(i - 1).row.Deleted))
+        if (m_rows.at(i).Deleted && (i == 0 || !m_rows.at(i - 1).Deleted))
             ++runs;
     if (runs == 0)
         return;
     if (runs > kMostRuns) {
         beginResetModel();
-        m_rows.removeIf([](const Entry& e) { return e.row.Deleted; });
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).Deleted)
+                continue;
+            if (kept != i) {
+                m_rows[kept] = std::move(m_rows[i]);
+                m_checked[kept] = m_checked.at(i);
+            }
+            ++kept;
+        }
+        m_rows.resize(kept);
+        m_checked.resize(kept);
         endResetModel();
         return;
     }
     qsizetype end = m_rows.size();
     while (end > 0) {
-        if (!m_rows.at(end - 1).row.Deleted) {
+        if (!m_rows.at(end - 1).Deleted) {
             --end;
             continue;
         }
         qsizetype first = end - 1;
-        while (first > 0 && m_rows.at(first - 1).row.Deleted)
+        while (first > 0 && m_rows.at(first - 1).Deleted)
             --first;
         beginRemoveRows(QModelIndex(), int(first), int(end - 1));
         m_rows.remove(first, end - first);
+        m_checked.remove(first, end - first);
         endRemoveRows();
         end = first;
     }
@@ -224,6 +266,7 @@ void TraceListModel::removeRowAt(qsizetype i)
 {
     beginRemoveRows(QModelIndex(), int(i), int(i));
     m_rows.removeAt(i);
+    m_checked.removeAt(i);
     endRemoveRows();
 }
 
@@ -231,28 +274,29 @@ void TraceListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_checked.clear();
     m_sortColumn = -1;
     endResetModel();
 }
 
 int TraceListModel::checkedCount() const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const Entry& e) { return e.checked; }));
+    return int(std::count(m_checked.cbegin(), m_checked.cend(), true));
 }
 
 qint64 TraceListModel::checkedBytes() const
 {
     qint64 sum = 0;
-    for (const Entry& e : m_rows)
-        if (e.checked)
-            sum += e.row.Size;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_checked.at(i))
+            sum += m_rows.at(i).Size;
     return sum;
 }
 
 qint64 TraceListModel::totalBytes() const
 {
     qint64 sum = 0;
-    for (const Entry& e : m_rows)
-        sum += e.row.Size;
+    for (const TraceRow& row : m_rows)
+        sum += row.Size;
     return sum;
 }

@@ -54,6 +54,8 @@ struct TraceRow
     qint64 RowKey = 0;
     QStringList Match;
 };
+// Lists of rows grow and sort by moving their bytes, not by copying every text of every row.
+Q_DECLARE_TYPEINFO(TraceRow, Q_RELOCATABLE_TYPE);
 
 class TraceListModel : public QAbstractTableModel
 {
@@ -74,9 +76,9 @@ public:
 
     qsizetype size() const { return m_rows.size(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
-    const TraceRow& row(qsizetype i) const { return m_rows.at(i).row; }
-    TraceRow& row(qsizetype i) { return m_rows[i].row; }
-    bool isChecked(qsizetype i) const { return m_rows.at(i).checked; }
+    const TraceRow& row(qsizetype i) const { return m_rows.at(i); }
+    TraceRow& row(qsizetype i) { return m_rows[i]; }
+    bool isChecked(qsizetype i) const { return m_checked.at(i); }
     void setChecked(qsizetype i, bool checked);
     void setAllChecked(bool checked);
     void append(const TraceRow& row, bool checked = true);
@@ -97,15 +99,13 @@ Q_SIGNALS:
     void checkToggled(int row, bool checked);
 
 private:
-    struct Entry
-    {
-        TraceRow row;
-        bool checked = true;
-    };
     QString cellText(const TraceRow& row, int column) const;
 
     TraceKind m_kind;
-    QList<Entry> m_rows;
+    // A search gives its rows as one list, which the model takes over as it is; a search of
+    // a hundred thousand files must not hold a second copy of them.
+    QList<TraceRow> m_rows;
+    QList<bool> m_checked; // beside each row
     QStringList m_headers;
     int m_sortColumn = -1;
 };
