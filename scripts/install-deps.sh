@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   iproute2 strace xvfb x11-utils imagemagick fonts-dejavu-core
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
+  polkitd pkexec dbus
+  dbus python3-dbusmock
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -27,6 +27,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -517,7 +519,14 @@ TEST_F(CommandLineTest, ThisComputerWithoutRootIsOnlyShownWhatWouldChange)
     const QProcessEnvironment env = ScriptEnvironment(data);
     for (const QString& folder : QStringList{home.path(), data, data + QStringLiteral("/run")})
         ::chmod(QFile::encodeName(folder).constData(), 0777);
+    // Without a way to authenticate: where pkexec is installed, it is hidden from the program in
+    // a mount namespace of its own, so the run can never reach this computer's real settings.
     const auto asNobody = [] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(124);
+        if (::access("/usr/bin/pkexec", F_OK) == 0 &&
+            ::mount("/dev/null", "/usr/bin/pkexec", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(124);
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(125);
     };
@@ -527,6 +536,8 @@ TEST_F(CommandLineTest, ThisComputerWithoutRootIsOnlyShownWhatWouldChange)
     const ProgramRun refused = RunProgram(copy.program(), arguments, env, {}, asNobody);
     ASSERT_TRUE(refused.started) << "the program did not start as nobody: "
                                  << refused.startError.toStdString();
+    if (refused.exitCode == 124)
+        GTEST_SKIP() << "no private mount namespace to hide pkexec in";
     ASSERT_NE(refused.exitCode, 125) << "cannot become nobody";
     EXPECT_EQ(refused.exitCode, cli::kExitNeedRoot) << refused.out.toStdString() << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(GermanText(msg::MESSAGE_NEED_ROOT))) << refused.err.toStdString();
