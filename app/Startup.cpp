@@ -217,14 +217,8 @@ StartResult LinkpaceStartup::ExportTranslation()
 QString LinkpaceStartup::ExportFolder() const
 {
     // The language files of an installation belong to the package: the export goes to the
-    // user's own data folder instead.
-    if (IsInstalledDataDir(m_exeDir, m_context.AppDir)) {
-        QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-        if (dataHome.isEmpty())
-            dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-        return QDir(dataHome).filePath(QStringLiteral("linkpace/translation"));
-    }
-    return TranslationDir(m_context.AppDir);
+    // user's own data folder instead, as the qLang3-Editor's saves do.
+    return TranslationWriteDir(TranslationDir(m_context.AppDir));
 }
 
 StartResult LinkpaceStartup::prepare(const QStringList& arguments)

@@ -9,6 +9,7 @@
 QStringList LanguageIds;
 QStringList LanguageFiles;
 QStringList LanguageCodes;
+QStringList LanguageFolders;
 
 namespace {
 
@@ -141,11 +142,15 @@ QString LanguageDisplayName(int lcid)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(name), qMin(length, 255));
 }
 
-void FindLanguageFiles(const QString& folder)
+namespace {
+
+// The folders the list was last made from.
+QStringList g_listedFolders;
+
+void addLanguagesOf(const QString& folder)
 {
-    LanguageIds.clear();
-    LanguageFiles.clear();
-    LanguageCodes.clear();
+    // Only a folder listed before hides a name: two spellings in one folder stay two entries.
+    const QStringList hiding = LanguageFiles;
     // The names in the order the system's own file system lists them: alphabetically.
     const QStringList names =
         QDir(folder).entryList({QStringLiteral("*.qlang3")}, QDir::Files | QDir::Hidden | QDir::System,
@@ -173,10 +178,39 @@ void FindLanguageFiles(const QString& folder)
             if (lcid == 0)
                 lcid = LocaleCodeToLcid(twice);
         }
-        if (lcid == 0)
+        if (lcid == 0 || hiding.contains(base))
             continue;
         LanguageIds.append(QString::number(lcid));
         LanguageFiles.append(base);
         LanguageCodes.append(code);
+        LanguageFolders.append(folder);
     }
+}
+
+} // namespace
+
+void FindLanguageFiles(const QString& folder)
+{
+    FindLanguageFiles(QStringList{folder});
+}
+
+void FindLanguageFiles(const QStringList& folders)
+{
+    LanguageIds.clear();
+    LanguageFiles.clear();
+    LanguageCodes.clear();
+    LanguageFolders.clear();
+    g_listedFolders.clear();
+    for (const QString& folder : folders) {
+        g_listedFolders.append(QDir::cleanPath(folder));
+        addLanguagesOf(folder);
+    }
+}
+
+QString ListedLanguageFolder(const QString& folder, const QString& baseName)
+{
+    if (!g_listedFolders.contains(QDir::cleanPath(folder)))
+        return folder;
+    const qsizetype i = LanguageFiles.indexOf(baseName.toLower());
+    return i < 0 ? folder : LanguageFolders.at(i);
 }

@@ -6,11 +6,19 @@
 #include <QStringList>
 
 // Parallel lists, one language per index, refilled by each FindLanguageFiles.
-extern QStringList LanguageIds;   // the identifier in decimal
-extern QStringList LanguageFiles; // the base name ("de-de")
-extern QStringList LanguageCodes; // the language code ("de-de", "fr" for 1036.qlang3)
+extern QStringList LanguageIds;     // the identifier in decimal
+extern QStringList LanguageFiles;   // the base name ("de-de")
+extern QStringList LanguageCodes;   // the language code ("de-de", "fr" for 1036.qlang3)
+extern QStringList LanguageFolders; // the folder the file lies in
 
 void FindLanguageFiles(const QString& folder);
+// The languages of several folders, the first folder's first; a file hides those of the same
+// name in later folders (the user's own translation hides the one that ships).
+void FindLanguageFiles(const QStringList& folders);
+
+// The folder to read the language baseName from when a program asks for it in folder: the
+// folder the list found it in when folder is one the list was made from, else folder.
+QString ListedLanguageFolder(const QString& folder, const QString& baseName);
 
 // The locale-code table (120 lower-case codes); 0 for a code it does not hold.
 int LocaleCodeToLcid(const QString& code);

@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "LanguageFile.h"
 #include "LanguageList.h"
+#include "ProgramData.h"
 #include "QtTranslation.h"
 #include "Translation.h"
 #include "UserAction.h"
@@ -55,7 +56,8 @@ void SelectStartLanguage(const AppContext& context)
     const auto qtTexts = qScopeGuard([] { LoadQtTranslation(); });
     const QString language = UserLanguageCode().toLower();
     const QString country = UserCountryCode().toLower();
-    FindLanguageFiles(TranslationDir(context.AppDir));
+    // The user's own translations first: one of the same name hides the one that ships.
+    FindLanguageFiles(TranslationReadDirs(TranslationDir(context.AppDir)));
 
     for (int i = 0; i < LanguageCodes.size(); ++i) {
         if (LanguageCodes.at(i).left(2).toLower() == QLatin1String("en")) {

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "LanguageFile.h"
+#include "LanguageList.h"
 #include "Messages.h"
 #include "Plural.h"
 #include "RichText.h"
@@ -81,6 +82,17 @@ QString indexPath(const QString& folder)
     return langfile::PathNoCase(folder, QStringLiteral("index.txt"));
 }
 
+// The files a language is read from: the user's own translation where the language list found
+// one, with the index saved beside it, else the program's index.
+void languageFiles(const QString& folder, const QString& baseName, QString& translation, QString& index)
+{
+    const QString source = ListedLanguageFolder(folder, baseName);
+    translation = translationPath(source, baseName);
+    index = indexPath(source);
+    if (!QFileInfo(index).isFile())
+        index = indexPath(folder);
+}
+
 } // namespace
 
 QString TranslationDir(const QString& appDir)
@@ -115,8 +127,8 @@ void LoadMessages()
 
 bool LoadMessagesWithoutWindow(const QString& folder, const QString& baseName, platform::Dialogs* dialogs)
 {
-    const QString translation = translationPath(folder, baseName);
-    const QString index = indexPath(folder);
+    QString translation, index;
+    languageFiles(folder, baseName, translation, index);
     if (baseName.isEmpty() || !QFileInfo(translation).isFile() || !QFileInfo(index).isFile())
         return false;
     TLang engine;
@@ -132,8 +144,8 @@ int TranslateWindow(const QString& folder, const QString& baseName, QWidget* win
 {
     if (!window || TranslationExportMode)
         return 0;
-    const QString translation = translationPath(folder, baseName);
-    const QString index = indexPath(folder);
+    QString translation, index;
+    languageFiles(folder, baseName, translation, index);
     if (baseName.isEmpty() || !QFileInfo(translation).isFile() || !QFileInfo(index).isFile())
         return 0;
 

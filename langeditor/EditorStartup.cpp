@@ -7,6 +7,7 @@
 #include "Form2.h"
 #include "Form_qLangEditor.h"
 #include "Machine.h"
+#include "ProgramData.h"
 #include "Users.h"
 
 #include <QApplication>
@@ -45,7 +46,8 @@ QString EditorTranslationDir(const QString& appDir, const QStringList& programAr
 {
     if (!programArguments.isEmpty())
         return folderOf(programArguments.first());
-    return platform::findPathCaseInsensitive(appDir + QStringLiteral("/Translation"));
+    // An installed editor finds the language files where Linkpace does: in ../share/linkpace.
+    return platform::findPathCaseInsensitive(ProgramDataDir(appDir) + QStringLiteral("/Translation"));
 }
 
 int RunEditor(const QStringList& arguments, EditorStartOptions options)

@@ -32,8 +32,9 @@ struct EditorStartOptions
 // The program's own arguments: the machine-folder option is not one of them.
 QStringList EditorArguments(const QStringList& arguments);
 
-// The folder of the language files: the "Translation" folder beside the program, or the
-// folder of the file given on the command line.
+// The folder of the language files: the program's "Translation" folder (beside it, or in
+// ../share/linkpace when installed), or the folder of the file given on the command line.
+// Saves go to the user's own folder where this one is not the user's to write.
 QString EditorTranslationDir(const QString& appDir, const QStringList& programArguments);
 
 // Runs the editor; returns the process's exit code.

@@ -7,6 +7,7 @@
 #include "LanguageFile.h"
 #include "LanguageList.h"
 #include "Machine.h"
+#include "ProgramData.h"
 #include "ui_Form2.h"
 
 #include <QDir>
@@ -120,7 +121,9 @@ void TForm2::FormCreate()
                                 ui->TntComboBox_Existing3, ui->TntComboBox_DUMMY};
     for (QComboBox* box : lists)
         box->clear();
-    FindLanguageFiles(m_translationDir);
+    // The user's own translations first: one of the same name hides the one that ships.
+    FindLanguageFiles(TranslationReadDirs(m_translationDir));
+    m_folders = LanguageFolders;
     for (const QString& name : LanguageFiles) {
         for (QComboBox* box : lists)
             box->addItem(name);
@@ -139,7 +142,7 @@ QString TForm2::pathForSelection(const QComboBox* box) const
     if (index < 0 || index >= ui->TntComboBox_DUMMY->count())
         return QString();
     // The list holds base names in small letters; the file may be written in capitals.
-    return platform::findPathCaseInsensitive(m_translationDir + QLatin1Char('/') +
+    return platform::findPathCaseInsensitive(m_folders.value(index, m_translationDir) + QLatin1Char('/') +
                                              ui->TntComboBox_DUMMY->itemText(index) +
                                              QStringLiteral(".qlang3"));
 }
@@ -208,14 +211,20 @@ void TForm2::TntButton1Click()
         return;
     }
     const QString fileName = newName + QStringLiteral(".qlang3");
-    const QString newPath = m_translationDir + QLatin1Char('/') + fileName;
+    // A new language is the user's own: it goes where the user may write.
+    const QString folder = TranslationWriteDir(m_translationDir);
+    const QString newPath = folder + QLatin1Char('/') + fileName;
     // The system's file names ignore letter case: DE-DE names the file de-de too.
-    if (QFileInfo::exists(langfile::PathNoCase(m_translationDir, fileName))) {
+    bool exists = false;
+    for (const QString& listed : TranslationReadDirs(m_translationDir))
+        exists = exists || QFileInfo::exists(langfile::PathNoCase(listed, fileName));
+    if (exists) {
         warn(QStringLiteral(
             "This target language already exists! You can NOT create a this language - please use "
             "\"Translate/Edit\" or \"edit existing\" !"));
         return;
     }
+    QDir().mkpath(folder);
     QFile file(newPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         m_dialogs.messageBox(this,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -62,5 +63,6 @@ private:
     TForm_qLangEditor& m_editor;
     platform::Dialogs& m_dialogs;
     QString m_translationDir;
+    QStringList m_folders; // the folder of each listed language
     bool m_taskDone = false;
 };

@@ -12,6 +12,7 @@
 #include "LanguageFile.h"
 #include "LanguageList.h"
 #include "Machine.h"
+#include "ProgramData.h"
 #include "RichText.h"
 #include "TLang.h"
 #include "TextHelpers.h"
@@ -288,6 +289,9 @@ bool TForm_qLangEditor::Button_LoadIndexClick()
         showError(error);
         return false;
     }
+    // Where the saves go is settled with the file: a folder that refuses a write later is an
+    // error to report, not a reason to write elsewhere.
+    m_saveFile = saveFileFor(TargetFile);
     TargetLang->SetIndexLines(indexLines);
     TargetLang->SetTranslationLines(targetLines);
     SourceLang->SetIndexLines({});
@@ -351,11 +355,52 @@ bool TForm_qLangEditor::Button_SaveTranslationClick()
     if (!m_loaded)
         return true; // nothing of a file is held, so there is nothing to write
     QString error;
-    if (!TargetLang->SaveFiles(TargetFile, indexFile(), &error)) {
+    const QString target = saveFile();
+    if (!makeFolderOf(target, &error) ||
+        !TargetLang->SaveFiles(
+            target, langfile::PathNoCase(QFileInfo(target).path(), QStringLiteral("Index.txt")), &error)) {
         showError(error);
         return false;
     }
+    moveTargetTo(target);
     return saveVersions();
+}
+
+QString TForm_qLangEditor::saveFile() const
+{
+    return m_saveFile;
+}
+
+QString TForm_qLangEditor::saveFileFor(const QString& targetFile)
+{
+    if (targetFile.isEmpty())
+        return {};
+    const QFileInfo target(targetFile);
+    const QString folder = TranslationWriteDir(target.path());
+    if (QDir::cleanPath(folder) == QDir::cleanPath(target.path()))
+        return targetFile;
+    return langfile::PathNoCase(folder, target.fileName());
+}
+
+bool TForm_qLangEditor::makeFolderOf(const QString& file, QString* error)
+{
+    const QString folder = QFileInfo(file).path();
+    if (QDir().mkpath(folder))
+        return true;
+    *error = QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+void TForm_qLangEditor::moveTargetTo(const QString& file)
+{
+    if (file == TargetFile)
+        return;
+    // From now on the user's copy is the file being edited, its review record beside it.
+    if (m_versionsOf == TargetFile)
+        m_versionsOf = file;
+    TargetFile = file;
+    setWindowTitle(kWindowTitle + QStringLiteral(" ; ") + QDir::toNativeSeparators(TargetFile));
+    rebuildChangeToMenu();
 }
 
 void TForm_qLangEditor::UpdateCounts()
@@ -401,7 +446,7 @@ void TForm_qLangEditor::rebuildChangeToMenu()
         ui->Menu_ChangeTo->removeAction(old);
         old->deleteLater();
     }
-    FindLanguageFiles(m_translationDir);
+    FindLanguageFiles(TranslationReadDirs(m_translationDir));
     for (const QString& name : LanguageFiles) {
         QString caption = name.trimmed();
         caption.remove(QLatin1Char('&'));
@@ -420,9 +465,11 @@ void TForm_qLangEditor::Menu_ChangeToClick(QAction* sender)
         return;
     QString name = sender->text();
     name.remove(QLatin1Char('&'));
-    // The entries are base names in small letters; the file may be written in capitals.
-    TargetFile = platform::findPathCaseInsensitive(
-        QString(m_translationDir + QLatin1Char('/') + name + QStringLiteral(".qlang3")).trimmed());
+    // The entries are base names in small letters; the file may be written in capitals. The
+    // user's own translation of the name is the one listed.
+    name = name.trimmed();
+    TargetFile = platform::findPathCaseInsensitive(ListedLanguageFolder(m_translationDir, name) +
+                                                   QLatin1Char('/') + name + QStringLiteral(".qlang3"));
     Button_LoadIndexClick();
 }
 
@@ -718,11 +765,14 @@ bool TForm_qLangEditor::writeRowsToTarget()
     // The new file replaces the old one in one step: a failure or a crash while writing
     // leaves the old translation whole instead of no translation at all.
     QString error;
-    if (!langfile::WriteFileAtomic(
-            TargetFile, langfile::EncodeTranslation(editor_tools::cleanUpLines(*m_model)), &error)) {
+    const QString target = saveFile();
+    if (!makeFolderOf(target, &error) ||
+        !langfile::WriteFileAtomic(target, langfile::EncodeTranslation(editor_tools::cleanUpLines(*m_model)),
+                                   &error)) {
         showError(error);
         return false;
     }
+    moveTargetTo(target);
     return true;
 }
 

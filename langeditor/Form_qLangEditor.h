@@ -97,6 +97,10 @@ public:
     // item was last translated or reviewed at.
     translation_checks::Findings findingsOf(int row);
     QString versionsFile() const;
+    // The file a save of the loaded target writes: the target itself, or the file of its name in
+    // the user's own folder when the target's folder was not the user's to write at the load.
+    QString saveFile() const;
+    static QString saveFileFor(const QString& targetFile);
     QString statusText(int panel) const;
 
 protected:
@@ -113,6 +117,8 @@ private:
     void showError(const QString& text);
     void unload();
     bool writeRowsToTarget(); // the clean-up's rewrite of the target file
+    bool makeFolderOf(const QString& file, QString* error);
+    void moveTargetTo(const QString& file); // a save went to the user's copy
 
     void ensureVersions();
     void ensureChecker();
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<Ui::Form_qLangEditor> ui;
     platform::Dialogs& m_dialogs;
     QString m_translationDir;
+    QString m_saveFile; // settled when the target is loaded
     ItemListModel* m_model = nullptr;
     QLabel* m_status[3] = {nullptr, nullptr, nullptr};
     bool m_loaded = false;

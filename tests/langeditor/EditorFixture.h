@@ -14,6 +14,12 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 inline QByteArray utf16File(const QStringList& lines)
@@ -78,4 +84,46 @@ struct LanguageFolder
     {
         writeBytes(path(base + QStringLiteral(".qlang3")), utf16File(lines));
     }
+};
+
+// A folder that refuses new files. Root passes over permission bits, so the folder is made
+// immutable (which binds root too) where the file system allows it; other users get a folder
+// without write permission.
+class RefusingFolder
+{
+public:
+    explicit RefusingFolder(const QString& path) : m_path(path)
+    {
+        m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            if (::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0) {
+                m_immutable = true;
+                return;
+            }
+        }
+        if (::geteuid() != 0 && ::chmod(path.toLocal8Bit().constData(), 0555) == 0)
+            m_chmod = true;
+    }
+    ~RefusingFolder()
+    {
+        if (m_immutable) {
+            int flags = 0;
+            ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags);
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_chmod)
+            ::chmod(m_path.toLocal8Bit().constData(), 0755);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool refuses() const { return m_immutable || m_chmod; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_immutable = false;
+    bool m_chmod = false;
 };

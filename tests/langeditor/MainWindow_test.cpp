@@ -332,48 +332,6 @@ TEST_F(EditorWindow, ABadWidthStopsTheListAtThatLine)
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("A.b=TEXT,x1,1")));
 }
 
-// A folder that refuses new files. Root passes over permission bits, so the folder is made
-// immutable (which binds root too) where the file system allows it; other users get a folder
-// without write permission.
-class RefusingFolder
-{
-public:
-    explicit RefusingFolder(const QString& path) : m_path(path)
-    {
-        m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            if (::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0) {
-                m_immutable = true;
-                return;
-            }
-        }
-        if (::geteuid() != 0 && ::chmod(path.toLocal8Bit().constData(), 0555) == 0)
-            m_chmod = true;
-    }
-    ~RefusingFolder()
-    {
-        if (m_immutable) {
-            int flags = 0;
-            ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags);
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (m_chmod)
-            ::chmod(m_path.toLocal8Bit().constData(), 0755);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool refuses() const { return m_immutable || m_chmod; }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_immutable = false;
-    bool m_chmod = false;
-};
-
 TEST_F(EditorWindow, SavingIntoARefusingFolderShowsTheErrorAndKeepsTheOldFiles)
 {
     const QByteArray before = readBytes(folder.path(QStringLiteral("en.qlang3")));
