@@ -18,6 +18,17 @@ int compareText(const QString& a, const QString& b)
     return c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
+// The first four code units of a text as one number that orders as the texts do (missing
+// units count as 0): texts whose numbers differ compare as their numbers; equal numbers say
+// nothing, and the texts themselves decide.
+quint64 textHead(const QString& text)
+{
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = head << 16 | (i < text.size() ? text.at(i).unicode() : 0u);
+    return head;
+}
+
 int compareSize(qint32 a, qint32 b)
 {
     return a < b ? -1 : (a == b ? 0 : 1);
@@ -147,28 +158,45 @@ void TraceListModel::sort(int column, Qt::SortOrder)
     };
     Q_EMIT layoutAboutToBeChanged();
     // The order is found on row numbers and then applied in place, cycle by cycle, so no second
-    // list of the rows is made.
-    std::vector<qsizetype> order(size_t(m_rows.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return compare(m_rows.at(a), m_rows.at(b)) < 0; });
-    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
-        if (order[size_t(start)] == start)
+    // list of the rows is made. Each number carries its row's first characters (or its size),
+    // so most comparisons of a large list stay in that list instead of reaching each row's text.
+    const QString TraceRow::*field = nullptr;
+    if (column == 0)
+        field = history ? &TraceRow::Url : &TraceRow::Name;
+    else if (column == 1 && !history)
+        field = &TraceRow::Url;
+    struct Keyed
+    {
+        quint64 head;
+        qsizetype row;
+    };
+    std::vector<Keyed> keyed(size_t(m_rows.size()));
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        keyed[size_t(i)] = {
+            field ? textHead(m_rows.at(i).*field) : quint64(quint32(m_rows.at(i).Size) ^ 0x80000000u), i};
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        return field && compare(m_rows.at(a.row), m_rows.at(b.row)) < 0;
+    });
+    const auto order = [&keyed](qsizetype i) -> qsizetype& { return keyed[size_t(i)].row; };
+    for (qsizetype start = 0; start < qsizetype(keyed.size()); ++start) {
+        if (order(start) == start)
             continue;
-        // row i takes the row that was at order[i]
+        // place i takes the row that was at order(i)
         qsizetype at = start;
         TraceRow row = std::move(m_rows[start]);
         const bool checked = m_checked.at(start);
-        while (order[size_t(at)] != start) {
-            const qsizetype from = order[size_t(at)];
+        while (order(at) != start) {
+            const qsizetype from = order(at);
             m_rows[at] = std::move(m_rows[from]);
             m_checked[at] = m_checked.at(from);
-            order[size_t(at)] = at;
+            order(at) = at;
             at = from;
         }
         m_rows[at] = std::move(row);
         m_checked[at] = checked;
-        order[size_t(at)] = at;
+        order(at) = at;
     }
     m_sortColumn = column;
     Q_EMIT layoutChanged();
