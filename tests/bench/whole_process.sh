@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Whole-process speed of the command line, as a user runs it: each command started as its own
 # process, its output to a file, in alternation with its yardstick over several rounds; the
 # medians of the wall-clock times, the peak memory of each command, and their ratios.
@@ -79,16 +79,16 @@ PY
 # --- measuring ------------------------------------------------------------------------------
 
 # run NAME COMMAND...: one run, its output to a file; appends "seconds kilobytes" to NAME.times.
-# The time is taken in nanoseconds around the run (time's own is in hundredths, too coarse for
-# wc); the peak memory is time's.
+# The time is bash's clock in microseconds around the run, with nothing started to read it
+# (time's own is in hundredths, too coarse for wc); the peak memory is time's.
 run() {
-    name=$1
+    local name=$1 start end
     shift
-    start=$(date +%s%N)
+    start=$EPOCHREALTIME
     /usr/bin/time -f "%M" -o "$work/last" "$@" >"$work/$name.out" 2>"$work/$name.err" || true
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000)) $(tail -n 1 "$work/last")" |
-        awk '{ printf "%.4f %s\n", $1 / 1e6, $2 }' >>"$work/$name.times"
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" -v kb="$(tail -n 1 "$work/last")" 'BEGIN { printf "%.4f %s\n", e - s, kb }' \
+        >>"$work/$name.times"
 }
 
 median() { # column of NAME.times
