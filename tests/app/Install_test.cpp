@@ -2,12 +2,20 @@
 // temporary prefix), found and started from there; and the build folder, whose programs must
 // not write into the sources.
 #include "CommandLineRun.h"
+#include "EditorStartup.h"
 #include "FakeUsers.h"
+#include "Form2.h"
+#include "Form_qLangEditor.h"
+#include "ItemListModel.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 #include "TLang.h"
 #include "TestMachine.h"
 #include "TestPaths.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -250,6 +259,73 @@ TEST_F(InstallTest, TranslationExportOfAnInstalledProgramGoesToTheUsersFolder)
     EXPECT_EQ(startup.context().AppDir, QDir::cleanPath(prefix(QStringLiteral("share/linkpace"))));
     EXPECT_TRUE(QFileInfo(dataHome + QStringLiteral("/linkpace/translation/de-de.qlang3")).isFile());
     EXPECT_EQ(FolderSnapshot(prefix(QStringLiteral("share/linkpace"))), shipped);
+}
+
+TEST_F(InstallTest, TheInstalledEditorSavesIntoTheUsersFolderAndListsItFirst)
+{
+    const QMap<QString, QByteArray> installed = FolderSnapshot(s_prefix->path());
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldDataHome); });
+    const QString own = dataHome + QStringLiteral("/linkpace/translation");
+
+    TestMachine machine;
+    FakeUsers users;
+    ScriptedDialogs dialogs;
+    const auto run = [&](const QString& language, const std::function<void(TForm2*)>& look,
+                         const std::function<void(TForm_qLangEditor*)>& work) {
+        EditorStartOptions options;
+        options.dialogs = &dialogs;
+        options.users = &users;
+        options.appDir = prefix(QStringLiteral("bin"));
+        options.exePath = prefix(QStringLiteral("bin/qlang3-editor"));
+        options.runEventLoop = false;
+        options.onStartDialog = [language, look](TForm2* d) {
+            QTimer::singleShot(0, d, [d, language, look] {
+                look(d);
+                d->TntRadioButton2()->setChecked(true);
+                d->TntComboBox_Existing2()->setCurrentIndex(d->TntComboBox_Existing2()->findText(language));
+                d->TntButton1Click();
+            });
+        };
+        options.onMainWindow = work;
+        RunEditor({options.exePath, QStringLiteral("--machine"), machine.folder()}, options);
+    };
+
+    // The shipped English file, read from the installation, saved as the user's own.
+    bool saved = false;
+    run(
+        QStringLiteral("en-us"), [](TForm2*) {},
+        [&](TForm_qLangEditor* w) {
+            EXPECT_EQ(QDir::cleanPath(w->TargetFile),
+                      QDir::cleanPath(prefix(QStringLiteral("share/linkpace/translation/en-us.qlang3"))));
+            EXPECT_GT(w->model()->size(), 0);
+            saved = w->Button_SaveTranslationClick();
+            w->close();
+        });
+    EXPECT_TRUE(saved) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    for (const char* name : {"en-us.qlang3", "Index.txt", "en-us.qlang3.versions"})
+        EXPECT_TRUE(QFileInfo(own + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
+    EXPECT_EQ(FolderSnapshot(s_prefix->path()), installed);
+
+    // The next start offers the user's copy first and opens it.
+    QStringList listed;
+    QString opened;
+    run(
+        QStringLiteral("en-us"),
+        [&](TForm2* d) {
+            for (int i = 0; i < d->TntComboBox_DUMMY()->count(); ++i)
+                listed << d->TntComboBox_DUMMY()->itemText(i);
+        },
+        [&](TForm_qLangEditor* w) {
+            opened = w->TargetFile;
+            w->close();
+        });
+    EXPECT_EQ(listed.value(0), QStringLiteral("en-us"));
+    EXPECT_EQ(listed.count(QStringLiteral("en-us")), 1);
+    EXPECT_TRUE(listed.contains(QStringLiteral("de-de")));
+    EXPECT_EQ(opened, own + QStringLiteral("/en-us.qlang3"));
+    EXPECT_EQ(FolderSnapshot(s_prefix->path()), installed);
 }
 
 TEST(BuildFolder, DataBesideTheProgramsAreCopiesNotLinksIntoTheSources)
