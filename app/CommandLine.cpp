@@ -101,18 +101,9 @@ void err(const QString& line)
 // "%1", then "%2" in what that gave, and so on: a value may hold the next placeholder. The
 // placeholders have no letter case, so a plain replacement finds what a search ignoring case
 // would, without upper-casing every line through the locale.
-QString fill(QString text, std::initializer_list<QStringView> values)
-{
-    int n = 1;
-    for (const QStringView value : values) {
-        const QChar pattern[2] = {QLatin1Char('%'), QLatin1Char(char('0' + n++))};
-        text.replace(pattern, 2, value.data(), value.size());
-    }
-    return text;
-}
-
 QString fill(QString text, std::initializer_list<QString> values)
 {
+    Q_ASSERT(values.size() <= 9); // "%1" to "%9"
     int n = 1;
     for (const QString& value : values) {
         const QChar pattern[2] = {QLatin1Char('%'), QLatin1Char(char('0' + n++))};
