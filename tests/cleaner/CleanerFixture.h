@@ -17,6 +17,11 @@ class CleanerFixture : public ::testing::Test
 protected:
     CleanerFixture() : machine(false), cache(machine.machine())
     {
+        // The user's configuration folder (where the keep list lives) is this test's own: no test
+        // sees a list another one left.
+        hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(machine.path(QStringLiteral("config"))));
         machine.machine().ensureUserProfile();
         context.AppDir = machine.path(QStringLiteral("app"));
         QDir().mkpath(context.AppDir);
@@ -24,6 +29,14 @@ protected:
         context.machine = &machine.machine();
         logic = std::make_unique<ICnoGUI>(context, cache);
         logic->firefoxRunning = [this] { return firefoxRuns; };
+    }
+
+    ~CleanerFixture() override
+    {
+        if (hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", oldConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
 
     // A file under the user's profile, given as a path relative to it; returns its native path.
@@ -58,6 +71,10 @@ protected:
         }
         ASSERT_TRUE(cache.addEntry(entry));
     }
+
+    bool hadConfigHome = false;
+
+    QByteArray oldConfigHome;
 
     TestMachine machine;
     platform::IndexedUrlCache cache;

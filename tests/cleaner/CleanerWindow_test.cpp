@@ -7,12 +7,14 @@
 #include "tarn_REG.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -365,6 +367,7 @@ TEST_F(CleanerWindow, SettingsAreStoredOnEveryWayTheWindowCloses)
          [](TForm_QM4_IC* w) { QTest::mouseClick(find<QPushButton>(w, "Button_Ok"), Qt::LeftButton); }},
     };
     const QString keepList = KeepListPath(context.AppDir);
+    QDir(keepList).removeRecursively(); // a folder an interrupted run left in the list's place
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         tarn_REG::DeleteRegKey(machine.registry(), platform::RegRoot::CurrentUser, kOptions);
@@ -387,9 +390,11 @@ TEST_F(CleanerWindow, SettingsAreStoredOnEveryWayTheWindowCloses)
         EXPECT_EQ(1, find<QListWidget>(again.get(), "ListBox_Cookies")->count());
     }
 
-    // Exactly once: a keep list that cannot be written is reported once per closing.
+    // Exactly once: a keep list that cannot be written is reported once per closing. The folder
+    // in its place goes again whatever happens: the user's configuration folder outlives the test.
     QFile::remove(keepList);
     ASSERT_TRUE(QDir().mkpath(keepList));
+    const auto removeFolder = qScopeGuard([&] { QDir(keepList).removeRecursively(); });
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         dialogs.clear();
