@@ -51,6 +51,7 @@ QString shortName(const ChangeItem& item)
     }
     case ChangeItem::Kind::KernelParameter:
     case ChangeItem::Kind::InterfaceMtu:
+    case ChangeItem::Kind::ProfileSetting:
         break;
     }
     return item.what;

@@ -157,7 +157,9 @@ bool LinkpaceStartup::DetectEnvironment(const QStringList& arguments, QString* e
         m_context.mayChangeSystem = channel->available();
         m_systemChannel = std::move(channel);
         m_journal->setSystemChannel(m_systemChannel.get());
-        m_systemStore = std::make_unique<KernelSystemStore>(*m_journal, platform::kernelDropInPath());
+        auto store = std::make_unique<KernelSystemStore>(*m_journal, platform::kernelDropInPath());
+        store->setNetworkServices(makeNetworkManagerSettings());
+        m_systemStore = std::move(store);
         m_context.systemStore = m_systemStore.get();
     }
 

@@ -204,6 +204,9 @@ const char k_MESSAGE_SYSTEM_REASON_NO_INTERFACE[] = "Die Netzwerkschnittstelle g
 const char k_MESSAGE_SYSTEM_REASON_VALUE[] = "Das System nimmt diesen Wert nicht an.";
 const char k_MESSAGE_SYSTEM_REASON_DENIED[] = "Das System verweigert den Zugriff.";
 const char k_MESSAGE_SYSTEM_NEXT_START[] = "Beim nächsten Start setzt %1 diesen Wert: %2";
+const char k_MESSAGE_SYSTEM_REASON_NETWORKMANAGER[] = "NetworkManager hat das Verbindungsprofil nicht geändert.";
+const char k_MESSAGE_SYSTEM_MTU_NOT_KEPT[] = "Dieser Wert gilt nur bis zum nächsten Verbindungsaufbau: kein Verbindungsprofil behält ihn.";
+const char k_MESSAGE_SYSTEM_MTU_NETWORKD[] = "Dieser Wert gilt nur bis zum nächsten Verbindungsaufbau: systemd-networkd verwaltet die Schnittstelle und setzt dann seinen eigenen Wert.";
 const char k_MESSAGE_SYSTEM_OUT_OF_RANGE[] = "%1 muss zwischen %2 und %3 liegen.";
 const char k_MESSAGE_APPLIED_LIVE[] = "Die geänderten Einstellungen sind sofort wirksam und bleiben auch nach einem Neustart erhalten. Ein geänderter MTU-Wert gilt, bis die Verbindung das nächste Mal aufgebaut wird.";
 const char k_MESSAGE_CHANGES_LIST[] = "Folgendes wird geändert (alt → neu):";
@@ -494,6 +497,9 @@ QString MESSAGE_SYSTEM_REASON_NO_INTERFACE = QString::fromUtf8(k_MESSAGE_SYSTEM_
 QString MESSAGE_SYSTEM_REASON_VALUE = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_VALUE);
 QString MESSAGE_SYSTEM_REASON_DENIED = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_DENIED);
 QString MESSAGE_SYSTEM_NEXT_START = QString::fromUtf8(k_MESSAGE_SYSTEM_NEXT_START);
+QString MESSAGE_SYSTEM_REASON_NETWORKMANAGER = QString::fromUtf8(k_MESSAGE_SYSTEM_REASON_NETWORKMANAGER);
+QString MESSAGE_SYSTEM_MTU_NOT_KEPT = QString::fromUtf8(k_MESSAGE_SYSTEM_MTU_NOT_KEPT);
+QString MESSAGE_SYSTEM_MTU_NETWORKD = QString::fromUtf8(k_MESSAGE_SYSTEM_MTU_NETWORKD);
 QString MESSAGE_SYSTEM_OUT_OF_RANGE = QString::fromUtf8(k_MESSAGE_SYSTEM_OUT_OF_RANGE);
 QString MESSAGE_APPLIED_LIVE = QString::fromUtf8(k_MESSAGE_APPLIED_LIVE);
 QString MESSAGE_CHANGES_LIST = QString::fromUtf8(k_MESSAGE_CHANGES_LIST);
@@ -796,6 +802,9 @@ const QList<MessageEntry>& MessageTable()
         {"MESSAGE_SYSTEM_REASON_VALUE", &MESSAGE_SYSTEM_REASON_VALUE, k_MESSAGE_SYSTEM_REASON_VALUE},
         {"MESSAGE_SYSTEM_REASON_DENIED", &MESSAGE_SYSTEM_REASON_DENIED, k_MESSAGE_SYSTEM_REASON_DENIED},
         {"MESSAGE_SYSTEM_NEXT_START", &MESSAGE_SYSTEM_NEXT_START, k_MESSAGE_SYSTEM_NEXT_START},
+        {"MESSAGE_SYSTEM_REASON_NETWORKMANAGER", &MESSAGE_SYSTEM_REASON_NETWORKMANAGER, k_MESSAGE_SYSTEM_REASON_NETWORKMANAGER},
+        {"MESSAGE_SYSTEM_MTU_NOT_KEPT", &MESSAGE_SYSTEM_MTU_NOT_KEPT, k_MESSAGE_SYSTEM_MTU_NOT_KEPT},
+        {"MESSAGE_SYSTEM_MTU_NETWORKD", &MESSAGE_SYSTEM_MTU_NETWORKD, k_MESSAGE_SYSTEM_MTU_NETWORKD},
         {"MESSAGE_SYSTEM_OUT_OF_RANGE", &MESSAGE_SYSTEM_OUT_OF_RANGE, k_MESSAGE_SYSTEM_OUT_OF_RANGE},
         {"MESSAGE_APPLIED_LIVE", &MESSAGE_APPLIED_LIVE, k_MESSAGE_APPLIED_LIVE},
         {"MESSAGE_CHANGES_LIST", &MESSAGE_CHANGES_LIST, k_MESSAGE_CHANGES_LIST},

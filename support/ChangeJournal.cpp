@@ -152,6 +152,7 @@ struct ChangeJournal::Prior
             return {}; // a file's old lines are found against its new bytes, when known
         case ChangeItem::Kind::KernelParameter:
         case ChangeItem::Kind::InterfaceMtu:
+        case ChangeItem::Kind::ProfileSetting:
             return text.value_or(QString());
         }
         return {};
@@ -474,6 +475,11 @@ bool ChangeJournal::writeManifest(QString* error)
             o.insert(QStringLiteral("exists"), bool(p.text));
             o.insert(QStringLiteral("new"), QString::number(m_kernel.readMtu(p.param).value_or(0)));
             break;
+        case ChangeItem::Kind::ProfileSetting:
+            o.insert(QStringLiteral("param"), p.param);
+            o.insert(QStringLiteral("exists"), bool(p.text));
+            o.insert(QStringLiteral("new"), profileSetting(p.param).value_or(QString()));
+            break;
         }
         items.append(o);
     }
@@ -523,6 +529,21 @@ std::optional<QString> ChangeJournal::originalKernelParameter(const QString& nam
     return std::nullopt;
 }
 
+std::optional<QString> ChangeJournal::originalProfileSetting(const QString& key) const
+{
+    QFile file(QDir(m_root).filePath(kOriginals));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonValue value = QJsonDocument::fromJson(file.readAll())
+                                 .object()
+                                 .value(m_targetId)
+                                 .toObject()
+                                 .value(QStringLiteral("profile:") + key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
 std::optional<int> ChangeJournal::originalInterfaceMtu(const QString& name) const
 {
     QFile file(QDir(m_root).filePath(kOriginals));
@@ -550,6 +571,7 @@ QList<ChangeItem> ChangeJournal::preview(const std::function<void()>& action)
     m_previewFiles.clear();
     m_previewKernel.clear();
     m_previewMtu.clear();
+    m_previewProfiles.clear();
     if (m_journalRegistry)
         m_journalRegistry->clearPreview();
     try {
@@ -596,6 +618,12 @@ QList<ChangeItem> ChangeJournal::preview(const std::function<void()>& action)
             if (item.oldText == item.newText)
                 continue;
             break;
+        case ChangeItem::Kind::ProfileSetting:
+            item.oldText = p.text.value_or(QString());
+            item.newText = m_previewProfiles.value(p.param);
+            if (item.oldText == item.newText)
+                continue;
+            break;
         }
         items.append(item);
     }
@@ -605,6 +633,7 @@ QList<ChangeItem> ChangeJournal::preview(const std::function<void()>& action)
     m_previewFiles.clear();
     m_previewKernel.clear();
     m_previewMtu.clear();
+    m_previewProfiles.clear();
     if (m_journalRegistry)
         m_journalRegistry->clearPreview();
     return items;
@@ -831,6 +860,51 @@ bool ChangeJournal::setInterfaceMtu(const QString& name, int mtu, QString* error
     return m_kernel.writeMtu(name, mtu, error);
 }
 
+void ChangeJournal::noteInterfaceMtu(const QString& name, const QString& note)
+{
+    if (!m_previewing)
+        return;
+    if (const std::shared_ptr<Prior> prior = m_previewPriors.value(QStringLiteral("mtu:") + name))
+        prior->note = note;
+}
+
+std::optional<QString> ChangeJournal::profileSetting(const QString& key) const
+{
+    if (m_previewing && m_previewProfiles.contains(key))
+        return m_previewProfiles.value(key);
+    if (!m_profiles.read)
+        return std::nullopt;
+    return m_profiles.read(key);
+}
+
+bool ChangeJournal::setProfileSetting(const QString& key, const QString& what, const QString& value,
+                                      QString* error)
+{
+    if (!m_profiles.write) {
+        if (error)
+            *error = what;
+        return false;
+    }
+    auto capture = [&](Prior& prior) {
+        prior.kind = ChangeItem::Kind::ProfileSetting;
+        prior.param = key;
+        prior.what = what;
+        prior.text = profileSetting(key);
+        return true;
+    };
+    if (!remember(QStringLiteral("profile:") + key, capture, error))
+        return false;
+    if (m_previewing) {
+        m_previewProfiles.insert(key, value);
+        return true;
+    }
+    if (const std::optional<QString> before = m_profiles.read(key))
+        rememberOriginal(QStringLiteral("profile:") + key, *before);
+    // The service asks whether the user may change it and answers at once: there is nothing
+    // for the helper to do.
+    return m_profiles.write(key, value, error);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 QList<BackupInfo> ChangeJournal::backups() const
@@ -1012,6 +1086,12 @@ bool ChangeJournal::restore(const QString& id, QString* error, QString* linkedPa
         case ChangeItem::Kind::InterfaceMtu:
             if (existed && !setInterfaceMtu(o.value(QStringLiteral("param")).toString(),
                                             o.value(QStringLiteral("old")).toString().toInt(), &why))
+                ok = false;
+            break;
+        case ChangeItem::Kind::ProfileSetting:
+            if (existed && !setProfileSetting(o.value(QStringLiteral("param")).toString(),
+                                              o.value(QStringLiteral("what")).toString(),
+                                              o.value(QStringLiteral("old")).toString(), &why))
                 ok = false;
             break;
         }

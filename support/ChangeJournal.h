@@ -26,7 +26,8 @@ struct ChangeItem
         RegistryValue,
         File,
         KernelParameter,
-        InterfaceMtu
+        InterfaceMtu,
+        ProfileSetting // a setting of a network connection profile, changed through its service
     };
     Kind kind = Kind::RegistryValue;
     QString what;    // "HKEY_LOCAL_MACHINE\...\Parameters\DefaultTTL", "/etc/hosts", "eth0"
@@ -106,9 +107,20 @@ public:
     bool setInterfaceMtu(const QString& name, int mtu, QString* error = nullptr);
     std::optional<int> interfaceMtu(const QString& name) const;
 
+    // In a preview, a note shown with the MTU's change.
+    void noteInterfaceMtu(const QString& name, const QString& note);
+
+    // Settings that a service of the computer keeps and lets the user's own process change (an
+    // MTU in a NetworkManager connection profile). They are changed at once, not through the
+    // helper; `key` names the setting for good and `what` as the user knows it.
+    bool setProfileSetting(const QString& key, const QString& what, const QString& value,
+                           QString* error = nullptr);
+    std::optional<QString> profileSetting(const QString& key) const;
+
     // The value a kernel parameter or an interface MTU had before the program first changed it.
     std::optional<QString> originalKernelParameter(const QString& name) const;
     std::optional<int> originalInterfaceMtu(const QString& name) const;
+    std::optional<QString> originalProfileSetting(const QString& key) const;
 
     // The backups of this target, newest first.
     QList<BackupInfo> backups() const;
@@ -126,6 +138,13 @@ public:
         std::function<bool(const QString&, int, QString*)> writeMtu;
     };
     void setKernelAccess(KernelAccess access) { m_kernel = std::move(access); }
+    // Where profile settings are read and written; unset, there are none.
+    struct ProfileAccess
+    {
+        std::function<std::optional<QString>(const QString&)> read;
+        std::function<bool(const QString&, const QString&, QString*)> write;
+    };
+    void setProfileAccess(ProfileAccess access) { m_profiles = std::move(access); }
 
 private:
     class JournalRegistry;
@@ -154,6 +173,7 @@ private:
     void queue(const SystemChange& change, const QString& key);
     QStringList m_fileRoots;
     KernelAccess m_kernel;
+    ProfileAccess m_profiles;
 
     int m_sessionDepth = 0;
     quint64 m_sessionNumber = 0;
@@ -168,6 +188,7 @@ private:
     QHash<QString, std::optional<QByteArray>> m_previewFiles;
     QHash<QString, QString> m_previewKernel;
     QHash<QString, int> m_previewMtu;
+    QHash<QString, QString> m_previewProfiles;
 };
 
 // RAII for a session: every apply handler opens one, so its changes form one backup.

@@ -4,6 +4,7 @@
 #include "ChangeJournal.h"
 #include "Kernel.h"
 #include "Messages.h"
+#include "NetworkManagerSettings.h"
 #include "SysctlConfig.h"
 #include "tarn_REG.h"
 
@@ -355,6 +356,77 @@ void KernelSystemStore::applyAdapterMtu(const AdapterList& adapters, int selecte
     for (const QString& name : std::as_const(names))
         setMtu(name, controls.mtuMode == MtuMode::RadioButton_MTU2 ? controls.SpinEdit_MTU : systemMtu(name));
     flushSystemChanges();
+    keepMtus(names, controls);
+}
+
+void KernelSystemStore::setNetworkServices(std::unique_ptr<NetworkManagerSettings> networkManager,
+                                           QString runRoot)
+{
+    m_networkManager = std::move(networkManager);
+    m_runRoot = std::move(runRoot);
+    NetworkManagerSettings* manager = m_networkManager.get();
+    if (!manager) {
+        m_journal.setProfileAccess({});
+        return;
+    }
+    // A backup names the profile by its key alone, so that a restore finds it again.
+    ChangeJournal::ProfileAccess access;
+    access.read = [manager](const QString& key) -> std::optional<QString> {
+        const std::optional<ManagedConnection> connection = connectionOfProfileMtuKey(key);
+        const std::optional<quint32> mtu = connection ? manager->connectionMtu(*connection) : std::nullopt;
+        return mtu ? std::optional<QString>(QString::number(*mtu)) : std::nullopt;
+    };
+    access.write = [manager](const QString& key, const QString& value, QString* error) {
+        const std::optional<ManagedConnection> connection = connectionOfProfileMtuKey(key);
+        bool ok = false;
+        const uint mtu = value.toUInt(&ok);
+        if (!connection || !ok) {
+            if (error)
+                *error = msg::MESSAGE_SYSTEM_REASON_VALUE;
+            return false;
+        }
+        return manager->setConnectionMtu(*connection, mtu, error);
+    };
+    m_journal.setProfileAccess(access);
+}
+
+void KernelSystemStore::keepMtus(const QStringList& names, const SystemControls& controls)
+{
+    QList<std::pair<QString, QString>> changed; // key, value before
+    for (const QString& name : names) {
+        const std::optional<ManagedConnection> connection =
+            m_networkManager ? m_networkManager->managedConnection(name) : std::nullopt;
+        if (!connection) {
+            // The live value is all there is: the next reconnect sets the link's own again.
+            m_journal.noteInterfaceMtu(name, networkdManages(name, m_runRoot)
+                                                 ? msg::MESSAGE_SYSTEM_MTU_NETWORKD
+                                                 : msg::MESSAGE_SYSTEM_MTU_NOT_KEPT);
+            continue;
+        }
+        const QString key = profileMtuKey(*connection);
+        // Letting the system decide gives the profile back what it said before the program
+        // first changed it; a profile the program never changed stays as it is.
+        QString wanted;
+        if (controls.mtuMode == MtuMode::RadioButton_MTU2)
+            wanted = QString::number(controls.SpinEdit_MTU);
+        else if (const std::optional<QString> original = m_journal.originalProfileSetting(key))
+            wanted = *original;
+        else
+            continue;
+        const std::optional<QString> before = m_journal.profileSetting(key);
+        if (before == wanted)
+            continue;
+        const QString what = connection->id + QStringLiteral(" (NetworkManager, MTU)");
+        QString error;
+        if (!m_journal.setProfileSetting(key, what, wanted, &error)) {
+            // Profiles saved before this one go back with the live values abandon() restores.
+            for (const auto& [done, value] : std::as_const(changed))
+                m_journal.setProfileSetting(done, what, value);
+            abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(what, error));
+        }
+        if (before)
+            changed.append({key, *before});
+    }
 }
 
 void KernelSystemStore::applySystemSettings(const SystemControls& controls)

@@ -3,7 +3,10 @@
 // interface; what a computer does not have is reported absent and shown disabled.
 #pragma once
 
+#include "NetworkManagerSettings.h"
 #include "SystemSettings.h"
+
+#include <memory>
 
 struct AppContext;
 class ChangeJournal;
@@ -105,6 +108,11 @@ public:
     // value, and every line the program did not write kept as it stands. Empty: no file.
     QByteArray dropInText() const;
 
+    // The services that keep an interface's settings across reconnects; an MTU goes into the
+    // NetworkManager profile of the interface too. `runRoot` stands for /run (networkd's state).
+    void setNetworkServices(std::unique_ptr<NetworkManagerSettings> networkManager,
+                            QString runRoot = QStringLiteral("/run"));
+
 private:
     // What was there before the store changed it, to put back.
     struct Prior
@@ -126,6 +134,7 @@ private:
     void set(const QString& parameter, const QString& value);
     void setMtu(const QString& name, int mtu);
     void writeDropIn(const QByteArray& text);
+    void keepMtus(const QStringList& names, const SystemControls& controls);
 
     ChangeJournal& m_journal;
     QString m_dropInPath;
@@ -133,4 +142,6 @@ private:
     quint64 m_session = 0; // the session of m_made
     Prior m_made;          // made (flushed) in that session
     Prior m_pending;       // set since the last flush
+    std::unique_ptr<NetworkManagerSettings> m_networkManager;
+    QString m_runRoot = QStringLiteral("/run");
 };
