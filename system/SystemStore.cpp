@@ -392,7 +392,11 @@ void KernelSystemStore::setNetworkServices(std::unique_ptr<NetworkManagerSetting
 
 void KernelSystemStore::keepMtus(const QStringList& names, const SystemControls& controls)
 {
-    QList<std::pair<QString, QString>> changed; // key, value before
+    struct Saved
+    {
+        QString key, what, before;
+    };
+    QList<Saved> changed;
     for (const QString& name : names) {
         const std::optional<ManagedConnection> connection =
             m_networkManager ? m_networkManager->managedConnection(name) : std::nullopt;
@@ -420,12 +424,12 @@ void KernelSystemStore::keepMtus(const QStringList& names, const SystemControls&
         QString error;
         if (!m_journal.setProfileSetting(key, what, wanted, &error)) {
             // Profiles saved before this one go back with the live values abandon() restores.
-            for (const auto& [done, value] : std::as_const(changed))
-                m_journal.setProfileSetting(done, what, value);
+            for (const Saved& saved : std::as_const(changed))
+                m_journal.setProfileSetting(saved.key, saved.what, saved.before);
             abandon(msg::MESSAGE_SYSTEM_CHANGE_UNDONE.arg(what, error));
         }
         if (before)
-            changed.append({key, *before});
+            changed.append({key, what, *before});
     }
 }
 
