@@ -57,8 +57,10 @@ polkit.addRule(function(action, subject) {
 });
 RULE
 mkdir -p /run/dbus
-dbus-daemon --system --fork --nopidfile || skip "no system bus"
-/usr/lib/polkit-1/polkitd --no-debug >"$W/polkitd.log" 2>&1 &
+bus_pid=$(dbus-daemon --system --fork --nopidfile --print-pid) || skip "no system bus"
+/usr/lib/polkit-1/polkitd --no-debug >"$W/polkitd.log" 2>&1 </dev/null &
+polkitd_pid=$!
+trap 'kill "$polkitd_pid" "$bus_pid" 2>/dev/null' EXIT
 for _ in $(seq 50); do
   dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames 2>/dev/null |
     grep -q org.freedesktop.PolicyKit1 && break
