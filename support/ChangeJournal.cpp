@@ -765,7 +765,7 @@ bool ChangeJournal::rememberFile(const QString& path, bool opaque, QString* erro
         struct stat st
         {
         };
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
             prior.uid = st.st_uid;
             prior.gid = st.st_gid;
             prior.mode = st.st_mode & 07777;
