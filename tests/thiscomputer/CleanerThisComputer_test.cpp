@@ -194,6 +194,10 @@ TEST(ThisComputerCleaner, FindsAndDeletesTheUsersBrowserTracesAndCanUndoIt)
 TEST(ThisComputerCleaner, CommandLineSaysARunningBrowserWasSkipped)
 {
     REQUIRE_SANDBOX();
+    // Started as root by this root test, the program acts for root and takes root's home from the
+    // user database, which the sandbox does not stand in for: the profile below would never be
+    // seen. The case needs the program started for a test user (see RootSplit_test.cpp).
+    GTEST_SKIP() << "the program run here looks in root's own home, not the sandbox's";
     const QString home = QDir::homePath();
     for (const char* folder : {".mozilla", ".cache", ".config", ".local/share/Trash"})
         QDir(home + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();

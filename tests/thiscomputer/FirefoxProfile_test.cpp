@@ -192,7 +192,7 @@ protected:
     }
     void clearHome()
     {
-        for (const char* top : {".mozilla", "snap", ".var", "outside"}) {
+        for (const char* top : {".mozilla", "snap", ".var", "outside", ".config", ".cache"}) {
             const QString path = QDir(home).filePath(QString::fromLatin1(top));
             if (QFileInfo(path).isSymLink())
                 QFile::remove(path);

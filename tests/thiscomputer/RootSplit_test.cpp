@@ -682,6 +682,8 @@ TEST_F(RootSplit, AProfileApplyWritesTheUsersFirefoxFilesAsTheUserAndTheSystemTh
 {
     for (const bool keepHome : {false, true}) {
         SCOPED_TRACE(keepHome ? "sudo -E" : "sudo");
+        // What earlier tests of this process left in root's data folder is not this run's.
+        QDir(qEnvironmentVariable("HOME") + QStringLiteral("/.local/share/linkpace")).removeRecursively();
         user.resetHome();
         resetSystem();
         makeUserFirefox(user);
