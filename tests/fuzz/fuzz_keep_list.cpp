@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ownConfig)
         std::abort();
     {
+        QDir().mkpath(QFileInfo(KeepListPath(appDir.path())).absolutePath());
         QFile file(KeepListPath(appDir.path()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
