@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,9 @@ TEST_F(Helper, ChangesNothingWithoutATrustedBackupPlace)
 
 TEST_F(Helper, RunsOnlyAsRoot)
 {
+    if (const QString why = sandbox::unreachableByOthers(QFileInfo(helpersandbox::helperPath()).path());
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const SystemSnapshot before = snapshot();
     const HelperResult result =
         runHelper(serializePlan(Plan{{PlanEntry::sysctl("net.ipv4.ip_default_ttl", "99")}}), 65534);

@@ -553,6 +553,10 @@ protected:
         REQUIRE_SANDBOX();
         if (!user.reason().isEmpty())
             GTEST_SKIP() << user.reason().toStdString();
+        // The program, once it runs as the test user, reads its data beside itself.
+        if (const QString why = sandbox::unreachableByOthers(QStringLiteral(LINKPACE_BIN_DIR));
+            !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         resetSystem();
     }
 

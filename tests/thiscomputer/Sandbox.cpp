@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
@@ -173,6 +174,20 @@ void leave()
     ::umount2("/etc", MNT_DETACH);
     ::umount2(QFile::encodeName(QDir(g_folder).filePath(QStringLiteral("etc"))).constData(), MNT_DETACH);
     QDir(g_folder).removeRecursively();
+}
+
+QString unreachableByOthers(const QString& path)
+{
+    for (QString folder = QDir::cleanPath(path); !folder.isEmpty() && folder != QStringLiteral("/");
+         folder = QFileInfo(folder).path()) {
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return QStringLiteral("other users cannot reach %1 (the checkout lies in a closed folder)")
+                .arg(folder);
+    }
+    return {};
 }
 
 } // namespace sandbox

@@ -17,6 +17,10 @@ const QString& folder();
 // user's home, and the files that user is meant to reach, lie here.
 QString reachableFolder();
 
+// Empty when every folder from / down to `path` lets other users pass (a test user can run the
+// program there); else why not, e.g. a checkout below /root.
+QString unreachableByOthers(const QString& path);
+
 // Enters the namespaces; called once at the start of main, while the process has one thread.
 void enter();
 // Removes the stand-ins' folder; called at the end of main.
