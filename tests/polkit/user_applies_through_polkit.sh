@@ -61,11 +61,16 @@ bus_pid=$(dbus-daemon --system --fork --nopidfile --print-pid) || skip "no syste
 /usr/lib/polkit-1/polkitd --no-debug >"$W/polkitd.log" 2>&1 </dev/null &
 polkitd_pid=$!
 trap 'kill "$polkitd_pid" "$bus_pid" 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames 2>/dev/null |
-    grep -q org.freedesktop.PolicyKit1 && break
+polkit_up=no
+for _ in $(seq 200); do
+  if dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames 2>/dev/null |
+    grep -q org.freedesktop.PolicyKit1; then
+    polkit_up=yes
+    break
+  fi
   sleep 0.1
 done
+[ "$polkit_up" = yes ] || skip "polkitd did not come up on the private bus: $(tail -n 3 "$W/polkitd.log")"
 ip link set lo up && ip link add eth0 type veth peer name eth1 || skip "no veth interfaces"
 
 mtu_before=$(cat /sys/class/net/eth0/mtu)
