@@ -1,6 +1,7 @@
 // Linkpace's command line on this computer (inside the sandbox): the built program started with
 // --this-computer changes the kernel's values and MTUs only when asked to, shows what a dry run
 // would change, and checks /etc/hosts.
+#include "KernelState.h"
 #include "Sandbox.h"
 
 #include "../app/CommandLineRun.h"
@@ -29,19 +30,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_SANDBOX();
-        const std::pair<QString, QString> defaults[] = {
-            {kernel_param::DefaultTtl, QStringLiteral("64")},
-            {kernel_param::Sack, QStringLiteral("1")},
-            {kernel_param::WindowScaling, QStringLiteral("1")},
-            {kernel_param::Timestamps, QStringLiteral("1")},
-            {kernel_param::NoPmtuDiscovery, QStringLiteral("0")},
-            {kernel_param::MtuProbing, QStringLiteral("0")},
-            {kernel_param::ReceiveMemory, QStringLiteral("4096 131072 6291456")}};
-        for (const auto& [name, value] : defaults)
-            ASSERT_TRUE(platform::writeKernelParameter(name, value)) << qPrintable(name);
-        for (const QString& iface : {QStringLiteral("eth0"), QStringLiteral("eth1")})
-            ASSERT_TRUE(platform::setInterfaceMtu(iface, 1500)) << qPrintable(iface);
-        QFile::remove(platform::kernelDropInPath());
+        ResetSandboxKernel(QStringLiteral("64"), 1500);
     }
 
     // The kernel's values, the interfaces' MTUs and the drop-in file.

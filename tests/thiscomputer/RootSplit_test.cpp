@@ -3,6 +3,7 @@
 // lead a root process nowhere, the user's traces go to the user's own trash, and a trace of the
 // whole run shows no root process naming a path of the user's. A user's own run hands the
 // system's changes to pkexec: exactly the helper and the plan its preview listed.
+#include "KernelState.h"
 #include "Sandbox.h"
 
 #include "../app/CommandLineRun.h"
@@ -444,19 +445,7 @@ QMap<QString, QString> rootTrashState(const SandboxUser& user)
 // run of the "lan" profile changes.
 void resetSystem()
 {
-    const std::pair<QString, QString> values[] = {
-        {kernel_param::DefaultTtl, QStringLiteral("32")},
-        {kernel_param::Sack, QStringLiteral("1")},
-        {kernel_param::WindowScaling, QStringLiteral("1")},
-        {kernel_param::Timestamps, QStringLiteral("1")},
-        {kernel_param::NoPmtuDiscovery, QStringLiteral("0")},
-        {kernel_param::MtuProbing, QStringLiteral("0")},
-        {kernel_param::ReceiveMemory, QStringLiteral("4096 131072 6291456")}};
-    for (const auto& [name, value] : values)
-        ASSERT_TRUE(platform::writeKernelParameter(name, value)) << qPrintable(name);
-    for (const QString& iface : {QStringLiteral("eth0"), QStringLiteral("eth1")})
-        ASSERT_TRUE(platform::setInterfaceMtu(iface, 1400)) << qPrintable(iface);
-    QFile::remove(platform::kernelDropInPath());
+    ResetSandboxKernel(QStringLiteral("32"), 1400);
 }
 
 QStringList systemState()

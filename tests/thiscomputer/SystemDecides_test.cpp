@@ -1,6 +1,7 @@
 // "The system decides" on this computer gives back the administrator's value, not the kernel's
 // default; a profile applied twice changes nothing the second time; the administrator's own
 // lines in the drop-in stay; and an apply is made all or none, with the reason said.
+#include "KernelState.h"
 #include "Sandbox.h"
 
 #include "../app/CommandLineRun.h"
@@ -78,18 +79,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_SANDBOX();
-        const std::pair<QString, QString> defaults[] = {
-            {kernel_param::DefaultTtl, QStringLiteral("64")},
-            {kernel_param::Sack, QStringLiteral("1")},
-            {kernel_param::WindowScaling, QStringLiteral("1")},
-            {kernel_param::Timestamps, QStringLiteral("1")},
-            {kernel_param::NoPmtuDiscovery, QStringLiteral("0")},
-            {kernel_param::MtuProbing, QStringLiteral("0")},
-            {kernel_param::ReceiveMemory, QStringLiteral("4096 131072 6291456")}};
-        for (const auto& [name, value] : defaults)
-            ASSERT_TRUE(platform::writeKernelParameter(name, value)) << qPrintable(name);
-        for (const QString& iface : {QStringLiteral("eth0"), QStringLiteral("eth1")})
-            ASSERT_TRUE(platform::setInterfaceMtu(iface, 1500));
+        ResetSandboxKernel(QStringLiteral("64"), 1500);
         for (const QString& name : QDir(QStringLiteral("/etc/sysctl.d")).entryList(QDir::Files))
             QFile::remove(QStringLiteral("/etc/sysctl.d/") + name);
         QFile::remove(QStringLiteral("/etc/sysctl.conf"));
