@@ -675,18 +675,12 @@ bool ChangeJournal::writeFile(const QString& path, const QByteArray& bytes, QStr
 
 void ChangeJournal::queue(const SystemChange& change, const QString& key)
 {
-    // The last change of a thing is the one that counts.
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        const SystemChange& queued = m_pending.at(i);
-        const QString queuedKey =
-            queued.kind == SystemChange::Kind::KernelParameter ? QStringLiteral("sysctl:") + queued.name
-            : queued.kind == SystemChange::Kind::InterfaceMtu  ? QStringLiteral("mtu:") + queued.name
-                                                               : QStringLiteral("file:") + queued.path;
-        if (queuedKey == key) {
-            m_pending.removeAt(i);
-            break;
-        }
+    // The last change of a thing is the one that counts; the key is the one its backup has.
+    if (const qsizetype at = m_pendingKeys.indexOf(key); at >= 0) {
+        m_pending.removeAt(at);
+        m_pendingKeys.removeAt(at);
     }
+    m_pendingKeys.append(key);
     m_pending.append(change);
 }
 
@@ -696,6 +690,7 @@ bool ChangeJournal::flushSystemChanges(QString* error)
         return true;
     const QList<SystemChange> changes = m_pending;
     m_pending.clear();
+    m_pendingKeys.clear();
     m_pendingKernel.clear();
     m_pendingMtu.clear();
     m_pendingFiles.clear();

@@ -166,6 +166,7 @@ private:
     std::function<QString(const QString&)> m_display;
     SystemChannel* m_channel = nullptr;
     QList<SystemChange> m_pending;
+    QStringList m_pendingKeys; // beside m_pending, one key per change
     QHash<QString, QString> m_pendingKernel;
     QHash<QString, int> m_pendingMtu;
     QHash<QString, std::optional<QByteArray>> m_pendingFiles;
